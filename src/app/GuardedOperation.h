@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <utility>
+
+namespace fennaway {
+
+class Dialogs;
+
+inline constexpr const char* kSupportEmail = "support@ardentine.example";
+
+// The text of the "Application Error" box.
+QString ErrorReportText(const QString& location, int step, const QString& description);
+
+// Shows one failure of a guarded operation.
+class ErrorReporter {
+public:
+    virtual ~ErrorReporter() = default;
+    virtual void Report(const QString& location, int step, const QString& description) = 0;
+};
+
+// The "Application Error" box through Dialogs: OK only, exclamation icon.
+class ErrorBox final : public ErrorReporter {
+public:
+    explicit ErrorBox(Dialogs& dialogs) : dialogs_(dialogs) {}
+    void Report(const QString& location, int step, const QString& description) override;
+
+private:
+    Dialogs& dialogs_;
+};
+
+// Description of any failure that a step can raise (reader errors, std exceptions).
+QString FailureDescription(std::exception_ptr failure);
+
+// Runs numbered steps; a failing step is reported with its number and the next step runs.
+class GuardedOperation {
+public:
+    GuardedOperation(ErrorReporter& reporter, QString location)
+        : reporter_(reporter), location_(std::move(location)) {}
+
+    template <typename Body> bool Step(int number, Body&& body) {
+        current_ = number;
+        try {
+            std::forward<Body>(body)();
+            return true;
+        } catch (...) {
+            reporter_.Report(location_, current_, FailureDescription(std::current_exception()));
+            return false;
+        }
+    }
+
+    // For a step that runs a nested numbered step: the failure reports the number current
+    // at the moment it happened.
+    void SetCurrent(int number) { current_ = number; }
+    int Current() const { return current_; }
+    const QString& Location() const { return location_; }
+
+private:
+    ErrorReporter& reporter_;
+    QString location_;
+    int current_ = 100;
+};
+
+} // namespace fennaway

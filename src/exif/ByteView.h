@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ExifError.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace fennaway::exif {
+
+// The one place where image bytes are read. Positions are 64-bit so that no offset taken
+// from a file can wrap; every read is checked against the view's end.
+class ByteView {
+public:
+    ByteView() = default;
+    explicit ByteView(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    std::int64_t Size() const { return static_cast<std::int64_t>(bytes_.size()); }
+    bool Empty() const { return bytes_.empty(); }
+
+    bool Contains(std::int64_t pos, std::int64_t length) const {
+        return pos >= 0 && length >= 0 && pos <= Size() && length <= Size() - pos;
+    }
+
+    // Unsigned number of `length` bytes (0..8); length 0 gives 0.
+    std::uint64_t Unsigned(std::int64_t pos, int length, bool littleEndian) const {
+        Require(pos, length);
+        std::uint64_t v = 0;
+        for (int i = 0; i < length; ++i) {
+            const int k = littleEndian ? length - 1 - i : i;
+            v = (v << 8) | bytes_[static_cast<std::size_t>(pos + k)];
+        }
+        return v;
+    }
+
+    // Two's complement of `length` bytes (1..4).
+    std::int64_t Signed(std::int64_t pos, int length, bool littleEndian) const {
+        const std::uint64_t v = Unsigned(pos, length, littleEndian);
+        const std::uint64_t half = std::uint64_t{1} << (8 * length - 1);
+        return v >= half ? static_cast<std::int64_t>(v) - static_cast<std::int64_t>(half * 2)
+                         : static_cast<std::int64_t>(v);
+    }
+
+    std::uint8_t Byte(std::int64_t pos) const {
+        Require(pos, 1);
+        return bytes_[static_cast<std::size_t>(pos)];
+    }
+
+    // Up to `length` bytes from `pos`, cut at the end; empty when `pos` lies outside.
+    ByteView Clipped(std::int64_t pos, std::int64_t length) const {
+        if (pos < 0 || pos >= Size() || length <= 0)
+            return ByteView();
+        const std::int64_t n = length < Size() - pos ? length : Size() - pos;
+        return ByteView(bytes_.subspan(static_cast<std::size_t>(pos), static_cast<std::size_t>(n)));
+    }
+
+    std::string_view Chars() const {
+        return {reinterpret_cast<const char*>(bytes_.data()), bytes_.size()};
+    }
+
+    std::span<const std::uint8_t> Bytes() const { return bytes_; }
+
+private:
+    void Require(std::int64_t pos, std::int64_t length) const {
+        if (!Contains(pos, length))
+            throw ParseFailure("Data lies outside the first 4096 bytes of the file.");
+    }
+
+    std::span<const std::uint8_t> bytes_;
+};
+
+} // namespace fennaway::exif

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace fennaway::exif {
+
+// Reader of a profile file (sections in brackets, key = value). It keeps a parsed copy only
+// while the file's size and modification time stay the same.
+class IniFile {
+public:
+    explicit IniFile(std::string path) : path_(std::move(path)) {}
+
+    const std::string& Path() const { return path_; }
+
+    // Re-reads the file when it changed since the last call; cheap when it did not.
+    void Refresh();
+
+    // The value with blanks around it stripped and cut to 1023 characters; empty when the
+    // file, section or key is missing. Names match without regard to letter case.
+    std::string Lookup(std::string_view section, std::string_view key) const;
+
+    bool HasEntries() const { return !sections_.empty(); }
+
+private:
+    void Parse(std::string_view content);
+
+    std::string path_;
+    bool known_ = false;
+    bool exists_ = false;
+    std::uintmax_t size_ = 0;
+    std::int64_t mtime_ = 0;
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> sections_;
+};
+
+} // namespace fennaway::exif

@@ -1,0 +1,114 @@
+#include "NumberText.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace fennaway::exif {
+
+std::string PlainDecimal(std::uint64_t value) { return std::to_string(value); }
+std::string PlainDecimal(std::int64_t value) { return std::to_string(value); }
+
+std::string PlainDecimal(double value) {
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9.0e18)
+        return std::to_string(static_cast<std::int64_t>(value));
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    return buf;
+}
+
+std::string FormatFixed(double value, int decimals, char separator) {
+    if (!std::isfinite(value))
+        return {};
+    // 15 significant digits first, as the display would show them, then the decimal rounding:
+    // so 0.15 rounds to 0.2 although its binary value lies just below.
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    std::string digits(1, buf[0]);
+    digits.append(buf + 2, 14);
+    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+
+    const int keep = exponent + 1 + decimals; // significant digits that survive
+    std::string units;                        // the result in steps of 10^-decimals
+    bool roundUp = false;
+    if (keep <= 0) {
+        roundUp = keep == 0 && digits[0] >= '5';
+    } else if (keep >= static_cast<int>(digits.size())) {
+        units = digits + std::string(static_cast<std::size_t>(keep) - digits.size(), '0');
+    } else {
+        units = digits.substr(0, static_cast<std::size_t>(keep));
+        roundUp = digits[static_cast<std::size_t>(keep)] >= '5';
+    }
+    if (roundUp) {
+        int i = static_cast<int>(units.size()) - 1;
+        for (; i >= 0 && units[static_cast<std::size_t>(i)] == '9'; --i)
+            units[static_cast<std::size_t>(i)] = '0';
+        if (i < 0)
+            units.insert(units.begin(), '1');
+        else
+            ++units[static_cast<std::size_t>(i)];
+    }
+    if (units.size() < static_cast<std::size_t>(decimals) + 1)
+        units.insert(0, static_cast<std::size_t>(decimals) + 1 - units.size(), '0');
+    const std::size_t first = units.find_first_not_of('0');
+    std::string out;
+    if (value < 0 && first != std::string::npos)
+        out.push_back('-');
+    const std::size_t intDigits = units.size() - static_cast<std::size_t>(decimals);
+    std::size_t lead = 0; // leading zeros of the integer part, keeping one
+    while (lead + 1 < intDigits && units[lead] == '0')
+        ++lead;
+    out.append(units, lead, intDigits - lead);
+    if (decimals > 0) {
+        out.push_back(separator);
+        out.append(units, intDigits, std::string::npos);
+    }
+    return out;
+}
+
+double LeadingNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    const std::size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    const std::size_t digitsStart = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+    }
+    if (i == digitsStart || (i == digitsStart + 1 && text[digitsStart] == '.'))
+        return 0.0;
+    std::size_t end = i;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9')
+                ++j;
+            end = j;
+        }
+    }
+    const std::string number(text.substr(start, end - start));
+    const double v = std::strtod(number.c_str(), nullptr);
+    return std::isfinite(v) ? v : 0.0;
+}
+
+std::optional<std::int32_t> RoundToInt32(double value) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double r = std::nearbyint(value); // default rounding mode: halves to even
+    if (r < static_cast<double>(std::numeric_limits<std::int32_t>::min()) ||
+        r > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::nullopt;
+    return static_cast<std::int32_t>(r);
+}
+
+} // namespace fennaway::exif

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fennaway::exif {
+
+// Integer digits with a leading "-" when negative; a non-integral number in its shortest form.
+std::string PlainDecimal(double value);
+std::string PlainDecimal(std::uint64_t value);
+std::string PlainDecimal(std::int64_t value);
+
+// Fixed pattern with `decimals` digits after the separator ("0", "0.0", "0.000"), rounded
+// half away from zero on the number's 15-significant-digit decimal form. Empty for inf/NaN.
+std::string FormatFixed(double value, int decimals, char separator = '.');
+
+// The number a text starts with, blanks before it ignored; 0 when it starts with none.
+double LeadingNumber(std::string_view text);
+
+// Nearest integer, halves to even; nullopt outside the 32-bit signed range.
+std::optional<std::int32_t> RoundToInt32(double value);
+
+} // namespace fennaway::exif

@@ -1,0 +1,185 @@
+#include "clsEXIF.h"
+
+#include "ByteView.h"
+#include "NumberText.h"
+#include "TagDictionary.h"
+#include "ValueFormatter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+namespace fennaway::exif {
+namespace {
+
+constexpr std::int64_t kMax31Bits = std::int64_t{1} << 31;
+constexpr std::size_t kMaxEntries = 32767;
+constexpr std::string_view kMarker{"Exif\0", 5};
+
+} // namespace
+
+clsEXIF::clsEXIF(const std::string& programFolder, char separator)
+    : ini_(programFolder.ends_with(separator) ? programFolder + "exif.ini"
+                                               : programFolder + separator + "exif.ini") {}
+
+clsEXIF::clsEXIF(IniPathTag, std::string iniPath) : ini_(std::move(iniPath)) {}
+
+clsEXIF clsEXIF::WithIniPath(std::string iniPath) { return clsEXIF(IniPathTag{}, std::move(iniPath)); }
+
+void clsEXIF::ImageFile(const std::string& path) {
+    imageFile_ = path;
+    Assign(path, ReadFileWindow(path));
+}
+
+void clsEXIF::ParseBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+    imageFile_ = path;
+    Assign(path, bytes.first(std::min(bytes.size(), kWindowSize)));
+}
+
+void clsEXIF::Assign(const std::string&, std::span<const std::uint8_t> window) {
+    try {
+        state_ = ReadMetaInfo(window);
+    } catch (const ParseFailure& failure) {
+        state_ = ParseState::Failed;
+        throw ExifError(1, "ReadMetaInfo", failure.what());
+    }
+}
+
+std::span<const std::uint8_t> clsEXIF::ReadFileWindow(const std::string& path) {
+    // One open, one read, one close; the length is asked only when that fails.
+    std::size_t got = 0;
+    bool readFailed = false;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::setvbuf(f, nullptr, _IONBF, 0);
+        got = std::fread(buffer_.data(), 1, buffer_.size(), f);
+        readFailed = got == 0 && std::ferror(f);
+        std::fclose(f);
+        if (!readFailed)
+            return {buffer_.data(), got};
+    }
+    std::error_code ec;
+    const std::uintmax_t length = std::filesystem::file_size(path, ec);
+    if (ec || length == 0)
+        return {};
+    // Present but unreadable (locked, no permission): filler that holds no marker.
+    buffer_.fill(0);
+    return {buffer_.data(), buffer_.size()};
+}
+
+ParseState clsEXIF::ReadMetaInfo(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty())
+        throw ParseFailure("File not found.");
+    const ByteView window(bytes);
+    const std::size_t m = window.Chars().find(kMarker);
+    if (m == std::string_view::npos)
+        return ParseState::NotExif;
+
+    const std::int64_t base = static_cast<std::int64_t>(m) + 6;
+    intel_ = window.Clipped(base, 2).Chars() == "II";
+    const std::uint64_t ifd0 = window.Unsigned(base + 4, 4, intel_);
+    if (static_cast<std::int64_t>(ifd0) >= kMax31Bits)
+        throw ParseFailure("A directory offset does not fit in 31 bits.");
+
+    ini_.Refresh(); // one look at exif.ini per file: edits show from the next file on
+    tags_.emplace();
+    tags_->reserve(64);
+    tags_->emplace_back();
+    const std::int32_t exifOffset = ReadIFD(bytes, base, static_cast<std::int64_t>(ifd0), 34665);
+    if (exifOffset != 0)
+        ReadIFD(bytes, base, exifOffset, 40965);
+    return ParseState::Parsed;
+}
+
+std::int32_t clsEXIF::ReadIFD(std::span<const std::uint8_t> bytes, std::int64_t base,
+                              std::int64_t offset, std::int32_t wanted) {
+    const ByteView window(bytes);
+    std::int64_t p = base + offset;
+    const auto n = static_cast<std::size_t>(window.Unsigned(p, 2, intel_));
+    std::vector<TagRecord>& tags = *tags_;
+    if (tags.size() - 1 + n > kMaxEntries)
+        throw ParseFailure("The directories hold more than 32767 entries.");
+    p += 2;
+    std::int32_t result = 0;
+    for (std::size_t i = 0; i < n; ++i, p += 12) {
+        TagRecord& rec = tags.emplace_back();
+        rec.Tag = static_cast<std::int32_t>(window.Unsigned(p, 2, intel_));
+        rec.Type = static_cast<std::int32_t>(window.Unsigned(p + 2, 2, intel_));
+        const std::uint64_t count = window.Unsigned(p + 4, 4, intel_);
+        if (count >= static_cast<std::uint64_t>(kMax31Bits))
+            throw ParseFailure("A value count does not fit in 31 bits.");
+        rec.Count = static_cast<std::int32_t>(count);
+        rec.Value = static_cast<double>(window.Unsigned(p + 8, 4, intel_));
+        rec.Name = TagName(rec.Tag);
+        FormatValue(rec, EntryContext{window, base, p, intel_, decimalSeparator_});
+
+        if (ini_.HasEntries()) {
+            // Both lookups first: the template wraps the replaced text.
+            std::string replacement = ini_.Lookup(rec.Name, rec.Text);
+            const std::string format = ini_.Lookup(rec.Name, "Format");
+            if (!replacement.empty())
+                rec.Text = std::move(replacement);
+            if (!format.empty()) {
+                std::string out;
+                std::size_t from = 0;
+                for (std::size_t at; (at = format.find("@X", from)) != std::string::npos;
+                     from = at + 2)
+                    out.append(format, from, at - from).append(rec.Text);
+                out.append(format, from);
+                rec.Text = std::move(out);
+            }
+        }
+
+        if (rec.Tag == wanted) {
+            const auto number = RoundToInt32(LeadingNumber(rec.Text));
+            if (!number)
+                throw ParseFailure("A directory offset does not fit in 31 bits.");
+            result = *number;
+        }
+    }
+    return result;
+}
+
+std::int32_t clsEXIF::MetaInfo(std::int32_t tagNumber, std::string& text) const {
+    if (state_ == ParseState::NotExif)
+        throw ExifError(10, "MetaInfo", "File is not in EXIF format.");
+    if (state_ == ParseState::Failed)
+        throw ExifError(11, "MetaInfo", "Error parsing the file.");
+    if (!tags_)
+        throw ExifError(91, "MetaInfo", "No file has been read yet.");
+    for (std::size_t i = 1; i < tags_->size(); ++i) {
+        const TagRecord& rec = (*tags_)[i];
+        if (rec.Tag != tagNumber)
+            continue;
+        text = rec.Text;
+        const auto rounded = RoundToInt32(rec.Value);
+        if (!rounded)
+            throw ExifError(6, "MetaInfo", "Overflow");
+        return *rounded;
+    }
+    text = "Tag " + std::to_string(tagNumber) + " not found.";
+    return 0;
+}
+
+std::string clsEXIF::GetTagName(std::int32_t tagNumber) const { return TagName(tagNumber); }
+
+std::string clsEXIF::ListInfo() const {
+    if (state_ == ParseState::NotExif)
+        return "File is not in EXIF format.";
+    if (state_ == ParseState::Failed)
+        return "Could not open the file.";
+    if (!tags_)
+        throw ExifError(91, "ListInfo", "No file has been read yet.");
+    std::size_t size = 0;
+    for (std::size_t i = 1; i < tags_->size(); ++i)
+        size += (*tags_)[i].Name.size() + (*tags_)[i].Text.size() + 4;
+    std::string out;
+    out.reserve(size);
+    for (std::size_t i = 1; i < tags_->size(); ++i) {
+        const TagRecord& rec = (*tags_)[i];
+        out.append(rec.Name).append(": ").append(rec.Text).append("\r\n");
+    }
+    return out;
+}
+
+} // namespace fennaway::exif

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ExifError.h"
+#include "IniFile.h"
+#include "TagRecord.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace fennaway::exif {
+
+enum class ParseState { Parsed = 0, NotExif = 1, Failed = 2 };
+
+constexpr std::size_t kWindowSize = 4096;
+
+// The EXIF reader: given one image at a time, answers questions about its tags.
+class clsEXIF {
+public:
+    // exif.ini is looked for in `programFolder`.
+    explicit clsEXIF(const std::string& programFolder, char separator = '/');
+    // exif.ini at an explicit path.
+    static clsEXIF WithIniPath(std::string iniPath);
+
+    const std::string& ImageFile() const { return imageFile_; }
+    // Reads the file's first 4096 bytes. Throws ExifError 1 "ReadMetaInfo" when the read fails.
+    void ImageFile(const std::string& path);
+    // As assigning a path whose first bytes are `bytes` (only the first 4096 count).
+    void ParseBytes(const std::string& path, std::span<const std::uint8_t> bytes);
+
+    bool IntelByteAlignment() const { return intel_; }
+    std::int32_t MetaInfo(std::int32_t tagNumber, std::string& text) const;
+    std::string GetTagName(std::int32_t tagNumber) const;
+    std::string ListInfo() const;
+
+    ParseState State() const { return state_; }
+    const std::string& IniPath() const { return ini_.Path(); }
+    // The locale's decimal separator for the patterns "0.0" and "0.000".
+    void SetDecimalSeparator(char separator) { decimalSeparator_ = separator; }
+
+private:
+    struct IniPathTag {};
+    clsEXIF(IniPathTag, std::string iniPath);
+
+    ParseState ReadMetaInfo(std::span<const std::uint8_t> window);
+    std::int32_t ReadIFD(std::span<const std::uint8_t> window, std::int64_t base,
+                         std::int64_t offset, std::int32_t wanted);
+    std::span<const std::uint8_t> ReadFileWindow(const std::string& path);
+    void Assign(const std::string& path, std::span<const std::uint8_t> window);
+
+    std::string imageFile_;
+    bool intel_ = false;
+    ParseState state_ = ParseState::Parsed;
+    std::optional<std::vector<TagRecord>> tags_; // index 0 is a placeholder
+    IniFile ini_;
+    char decimalSeparator_ = '.';
+    std::array<std::uint8_t, kWindowSize> buffer_{};
+};
+
+} // namespace fennaway::exif

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fennaway {
+
+// One row of the results list: the "Tag" cell and the "Value" cell.
+struct ResultRow {
+    std::string tag;
+    std::string value;
+    bool operator==(const ResultRow&) const = default;
+};
+
+// Calls `emit(tag, value)` for every row that one reader listing adds after the file row:
+// named entries, the message of a file that was not read, and the separator from the final
+// line break. Lines of unnamed entries ("Tag #...") are left out.
+template <typename Emit> void ForEachListingRow(std::string_view info, Emit&& emit) {
+    if (info.empty())
+        return;
+    for (;;) {
+        const std::size_t brk = info.find("\r\n");
+        const std::string_view line = info.substr(0, brk);
+        if (!line.starts_with("Tag #")) {
+            const std::size_t colon = line.find(':');
+            if (colon == std::string_view::npos)
+                emit(std::string_view(), line);
+            else
+                emit(line.substr(0, colon + 1),
+                     colon + 2 <= line.size() ? line.substr(colon + 2) : std::string_view());
+        }
+        if (brk == std::string_view::npos)
+            return;
+        info.remove_prefix(brk + 2);
+    }
+}
+
+// The file row ("FILE", path) followed by the listing's rows.
+std::vector<ResultRow> ResultRowsForFile(std::string_view path, std::string_view info);
+
+} // namespace fennaway
