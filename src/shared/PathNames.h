@@ -15,3 +15,11 @@ inline constexpr char kNativeSeparator = '/';
 std::string FileNameFromPath(std::string_view path, char separator = kNativeSeparator);
 
 } // namespace fennaway
+
+namespace fennaway {
+
+// Collapses doubled separators; a leading run of separators becomes exactly one on POSIX
+// (two where the separator is "\", for network paths). One left-to-right pass over pairs.
+std::string FixPathSlashes(std::string_view path, char separator = kNativeSeparator);
+
+} // namespace fennaway
