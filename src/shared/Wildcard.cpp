@@ -1,0 +1,98 @@
+#include "shared/Wildcard.h"
+
+#include <vector>
+
+namespace fennaway {
+
+namespace {
+
+// Names and patterns are UTF-8; "?" stands for one character, not one byte. A byte that does
+// not start a valid sequence counts as one character of its own.
+std::vector<char32_t> CodePoints(std::string_view text) {
+    std::vector<char32_t> out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int extra = -1; // -1: not a lead byte
+        char32_t cp = lead;
+        if (lead < 0x80) {
+            extra = 0;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            extra = 1;
+            cp = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2;
+            cp = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            extra = 3;
+            cp = lead & 0x07;
+        }
+        bool valid = extra >= 0;
+        for (int n = 1; valid && n <= extra; ++n) {
+            const std::size_t at = i + static_cast<std::size_t>(n);
+            if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) {
+                valid = false;
+            } else {
+                cp = (cp << 6) | (static_cast<unsigned char>(text[at]) & 0x3F);
+            }
+        }
+        if (!valid) {
+            out.push_back(0xDC00 + lead); // a lone byte, kept distinct from real characters
+            ++i;
+        } else {
+            out.push_back(cp);
+            i += static_cast<std::size_t>(extra) + 1;
+        }
+    }
+    return out;
+}
+
+// Case folding for ASCII and the Latin-1 letters, the range an 8-bit code page covers.
+char32_t Fold(char32_t c) {
+    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
+        return c + 0x20;
+    }
+    return c;
+}
+
+bool Match(const std::vector<char32_t>& name, const std::vector<char32_t>& pattern) {
+    std::size_t n = 0;
+    std::size_t p = 0;
+    std::size_t starAt = std::string_view::npos;
+    std::size_t resumeAt = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == U'*') {
+            starAt = p++;
+            resumeAt = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == U'?' || Fold(pattern[p]) == Fold(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starAt != std::string_view::npos) {
+            p = starAt + 1;
+            n = ++resumeAt;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == U'*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+} // namespace
+
+bool WildcardMatch(std::string_view name, std::string_view pattern) {
+    const auto names = CodePoints(name);
+    if (Match(names, CodePoints(pattern))) {
+        return true;
+    }
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+        name.find('.') == std::string_view::npos) {
+        return Match(names, CodePoints(pattern.substr(0, pattern.size() - 2)));
+    }
+    return false;
+}
+
+} // namespace fennaway
