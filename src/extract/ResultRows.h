@@ -13,10 +13,10 @@ struct ResultRow {
     bool operator==(const ResultRow&) const = default;
 };
 
-// Calls `emit(tag, value)` for every row that one reader listing adds after the file row:
+// Calls `onRow(tag, value)` for every row that one reader listing adds after the file row:
 // named entries, the message of a file that was not read, and the separator from the final
 // line break. Lines of unnamed entries ("Tag #...") are left out.
-template <typename Emit> void ForEachListingRow(std::string_view info, Emit&& emit) {
+template <typename OnRow> void ForEachListingRow(std::string_view info, OnRow&& onRow) {
     if (info.empty())
         return;
     for (;;) {
@@ -25,9 +25,9 @@ template <typename Emit> void ForEachListingRow(std::string_view info, Emit&& em
         if (!line.starts_with("Tag #")) {
             const std::size_t colon = line.find(':');
             if (colon == std::string_view::npos)
-                emit(std::string_view(), line);
+                onRow(std::string_view(), line);
             else
-                emit(line.substr(0, colon + 1),
+                onRow(line.substr(0, colon + 1),
                      colon + 2 <= line.size() ? line.substr(colon + 2) : std::string_view());
         }
         if (brk == std::string_view::npos)
