@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs every test: the test suite, the same
+# suite under AddressSanitizer + UndefinedBehaviorSanitizer, a bounded fuzz run of the EXIF
+# reader, and the end-to-end run of the real program under Xvfb.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+"$root/scripts/deps.sh"
+
+echo "== build and test"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build" -j "$jobs"
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+echo "== sanitizer build and test"
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DFENNAWAY_SANITIZE=ON -DFENNAWAY_BENCH=OFF >/dev/null
+cmake --build "$root/build-asan" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+
+if [ -x "$root/scripts/fuzz.sh" ]; then
+  echo "== fuzz"
+  "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-60}"
+fi
+
+if [ -x "$root/scripts/e2e.sh" ]; then
+  echo "== end to end"
+  "$root/scripts/e2e.sh" "$root/build"
+fi
+echo "All tests passed."
