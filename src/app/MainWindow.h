@@ -1,0 +1,109 @@
+#pragma once
+
+#include "app/Services.h"
+#include "app/WindowPointer.h"
+#include "extract/ExtractionRun.h"
+
+#include <QCursor>
+#include <QPixmap>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QPushButton;
+class QTreeView;
+
+namespace fennaway {
+
+class CaptionProgressBar;
+class ErrorBox;
+class ListModel;
+
+// The main window. Handlers are plain methods named after control and event; the widgets
+// only forward their events to them.
+class Form1 : public QWidget, public WindowSurface {
+    Q_OBJECT
+public:
+    explicit Form1(QString programFolder, Services services = {}, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Start-up, before the window is first shown.
+    void Form_Load();
+    // The window was closed: the program ends at once (tests replace the exit).
+    void Form_Unload();
+    void SetExitHandler(std::function<void()> exit) { exit_ = std::move(exit); }
+
+    // Buttons.
+    void PushButton4_Click();  // Add File(s)
+    void PushButton3_Click();  // Add All File(s) In Folder
+    void PushButton7_Click();  // Clear List
+    void PushButton8_Click();  // Load Sample/Example Files
+    void PushButton2_Click();  // Start Extrating
+    void PushButton1_Click();  // Save Results As Text File
+    void PushButton13_Click(); // Save Results As Excel File
+    void PushButton6_Click();  // Copy Results To Clipboard
+    void PushButton5_Click();  // Clear Results
+
+    // Pointer handlers.
+    void PushButton_MouseMove();
+    void Form_MouseMove();
+    void ListView1_MouseMove();
+    void ListView2_MouseMove();
+
+    // WindowSurface
+    PointerState Pointer() const override { return pointer_; }
+    void SetPointer(PointerState state) override;
+    void SetProgressValue(int value) override;
+    void SetProgressText(const QString& text) override;
+    bool Closed() const override { return closed_; }
+
+    const QString& AppTitle() const { return appTitle_; }
+    const QString& ProgramFolder() const { return programFolder_; }
+    bool HasCustomPointerImage() const { return !handImage_.isNull(); }
+    bool RunInProgress() const { return run_->RunInProgress(); }
+
+    ListModel& FileListModel() { return *fileModel_; }
+    ListModel& ResultsModel() { return *resultsModel_; }
+    QTreeView* ListView1() const { return listView1_; }
+    QTreeView* ListView2() const { return listView2_; }
+    CaptionProgressBar* ProgressBar1() const { return progressBar1_; }
+    // The button with the given number (1..13), or null.
+    QPushButton* PushButton(int number) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void ApplySkin();
+    void ApplyPointer();
+
+    QString programFolder_;
+    QString appTitle_;
+    Services services_;
+    std::unique_ptr<Dialogs> ownDialogs_;
+    std::unique_ptr<FileDialogs> ownFileDialogs_;
+    std::unique_ptr<Shell> ownShell_;
+    std::unique_ptr<Settings> ownSettings_;
+    std::unique_ptr<ErrorBox> errorBox_;
+
+    ListModel* fileModel_ = nullptr;
+    ListModel* resultsModel_ = nullptr;
+    QTreeView* listView1_ = nullptr;
+    QTreeView* listView2_ = nullptr;
+    CaptionProgressBar* progressBar1_ = nullptr;
+    std::array<QPushButton*, 14> buttons_{};
+
+    std::unique_ptr<ExtractionRun> run_;
+    PointerState pointer_ = PointerState::Default;
+    QPixmap handImage_;
+    QCursor handCursor_;
+    bool closed_ = false;
+    std::function<void()> exit_;
+};
+
+} // namespace fennaway

@@ -1,0 +1,114 @@
+#include "extract/ExtractionRun.h"
+
+#include "app/GuardedOperation.h"
+#include "app/ListModel.h"
+#include "exif/clsEXIF.h"
+#include "extract/ResultRows.h"
+#include "platform/Dialogs.h"
+#include "platform/Yield.h"
+#include "shared/PathNames.h"
+
+#include <QFile>
+#include <QLocale>
+
+#include <stdexcept>
+
+namespace fennaway {
+namespace {
+
+const QString kRunLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton2_Click ");
+const QString kClearLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton5_Click ");
+
+char LocaleDecimalSeparator() {
+    const QString point = QLocale().decimalPoint();
+    return point.size() == 1 && point[0].unicode() < 0x80 ? static_cast<char>(point[0].unicode())
+                                                          : '.';
+}
+
+} // namespace
+
+ExtractionRun::ExtractionRun(ListModel& files, ListModel& results, WindowSurface& window,
+                             Dialogs& dialogs, ErrorReporter& reporter, QString appTitle,
+                             QString programFolder)
+    : files_(files), results_(results), window_(window), dialogs_(dialogs), reporter_(reporter),
+      appTitle_(std::move(appTitle)), programFolder_(std::move(programFolder)) {}
+
+ExtractionRun::~ExtractionRun() = default;
+
+void ExtractionRun::Start() {
+    GuardedOperation op(reporter_, kRunLocation);
+    if (runInProgress_) // 100
+        return;
+    runInProgress_ = true; // 102
+
+    if (files_.RowCount() == 0) { // 104
+        op.Step(156, [&] {
+            dialogs_.Message(QStringLiteral("No files added."), appTitle_, MessageButtons::Ok,
+                             MessageIcon::None);
+        });
+        runInProgress_ = false; // 158
+        return;
+    }
+    op.Step(106, [&] { window_.SetPointer(PointerState::Busy); });
+
+    std::unique_ptr<exif::clsEXIF> reader; // one per run, made on the first file
+    QString path;
+    int n = 0;
+    op.Step(108, [&] { n = files_.RowCount(); });
+    for (int i = 1; i <= n; ++i) {
+        op.Step(110, [] { YieldToEventLoop(); });
+        if (window_.Closed())
+            return;
+        op.Step(112, [&] { path = files_.Text(i - 1); });
+        op.Step(114, [&] {
+            const int m = files_.RowCount();
+            if (m == 0)
+                throw std::runtime_error("Division by zero");
+            window_.SetProgressValue(static_cast<int>(static_cast<double>(i) / m * 100));
+        });
+        op.Step(116, [&] {
+            window_.SetProgressText(QStringLiteral("Processing: ") +
+                                    QString::fromStdString(FileNameFromPath(path.toStdString())));
+        });
+        op.Step(118, [] { YieldToEventLoop(); });
+        if (window_.Closed())
+            return;
+        op.Step(120, [&] { results_.AppendRow(QStringLiteral("FILE")); });
+        op.Step(122, [&] { results_.SetSubItem(results_.RowCount() - 1, 1, path); });
+        op.Step(124, [&] {
+            if (!reader) {
+                reader = std::make_unique<exif::clsEXIF>(programFolder_.toStdString());
+                reader->SetDecimalSeparator(LocaleDecimalSeparator());
+            }
+            reader->ImageFile(QFile::encodeName(path).toStdString());
+        });
+        std::string info;
+        op.Step(126, [&] {
+            if (!reader)
+                throw std::runtime_error("Object variable not set");
+            info = reader->ListInfo();
+        });
+        ForEachListingRow(info, [&](std::string_view tag, std::string_view value) {
+            op.Step(140, [&] { results_.AppendRow(QString::fromUtf8(tag.data(), tag.size())); });
+            op.Step(142, [&] {
+                results_.SetSubItem(results_.RowCount() - 1, 1,
+                                    QString::fromUtf8(value.data(), value.size()));
+            });
+        });
+    }
+    reader.reset();
+    op.Step(150, [&] { window_.SetPointer(PointerState::Default); });
+    op.Step(148, [&] { window_.SetProgressValue(0); });
+    op.Step(152, [&] { window_.SetProgressText(QStringLiteral("Progress Bar")); });
+    op.Step(154, [&] {
+        dialogs_.Message(QStringLiteral("Done."), appTitle_, MessageButtons::Ok, MessageIcon::None);
+    });
+    runInProgress_ = false; // 158
+}
+
+void ExtractionRun::ClearResults() {
+    GuardedOperation op(reporter_, kClearLocation);
+    op.Step(100, [&] { results_.Clear(); });
+}
+
+} // namespace fennaway

@@ -1,0 +1,72 @@
+#include "filelist/SampleFiles.h"
+
+#include "app/ListModel.h"
+#include "app/Settings.h"
+#include "filelist/FolderListing.h"
+#include "platform/Dialogs.h"
+#include "platform/FileAttributes.h"
+#include "platform/Shell.h"
+#include "platform/Yield.h"
+#include "shared/Scramble.h"
+
+#include <QDir>
+
+namespace fennaway {
+namespace {
+
+const QString kSnapshot = QStringLiteral("Snapshot");
+
+QString SamplesFolder(const QString& programFolder) {
+    return programFolder + QDir::separator() + QStringLiteral("Samples");
+}
+
+} // namespace
+
+// One stored character per UTF-8 byte of the plain text, each U+0001..U+00FF.
+QString ScrambleSampleList(const QString& plain) {
+    const QByteArray bytes = plain.toUtf8();
+    const std::string out = ScrambleText(std::string_view(bytes.constData(), bytes.size()),
+                                         kScrambleKey, [] { YieldToEventLoop(); });
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+QString UnscrambleSampleList(const QString& stored) {
+    const QByteArray bytes = stored.toLatin1();
+    const std::string out = UnscrambleText(std::string_view(bytes.constData(), bytes.size()),
+                                           kScrambleKey, [] { YieldToEventLoop(); });
+    return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+void RecordSampleList(const QString& programFolder, Settings& settings) {
+    const QString folder = SamplesFolder(programFolder);
+    QStringList paths;
+    for (const QString& name : ListFilesInFolder(folder, QStringLiteral("*.*")))
+        paths << folder + QDir::separator() + name;
+    settings.Write(kSnapshot, ScrambleSampleList(paths.join(QLatin1Char('|'))));
+}
+
+bool ListContainsText(const ListModel& list, const QString& text) {
+    bool found = false;
+    for (int row = 0; row < list.RowCount(); ++row)
+        found = list.Text(row) == text || found;
+    return found;
+}
+
+void LoadSampleFiles(ListModel& fileList, const QString& programFolder, Settings& settings,
+                     Dialogs& dialogs, Shell& shell, const QString& appTitle) {
+    const QString plain = UnscrambleSampleList(settings.Read(kSnapshot, QString()));
+    if (!plain.isEmpty()) {
+        for (const QString& path : plain.split(QLatin1Char('|'))) {
+            if (FileExists(path) && !ListContainsText(fileList, path))
+                fileList.AppendRow(path);
+        }
+    }
+    const MessageAnswer answer = dialogs.Message(
+        QStringLiteral("Would you like this software to open the folder where these sample files "
+                       "are stored (so that you can view them before working with them)?"),
+        appTitle, MessageButtons::YesNo, MessageIcon::None);
+    if (answer == MessageAnswer::Yes)
+        shell.OpenFolder(SamplesFolder(programFolder) + QDir::separator());
+}
+
+} // namespace fennaway
