@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 namespace fennaway {
@@ -16,6 +17,9 @@ class ListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit ListModel(bool checkable, QObject* parent = nullptr);
+
+    // headerData role that answers a column's width in twips (int).
+    static constexpr int kWidthTwipsRole = Qt::UserRole + 1;
 
     void AddColumn(const QString& caption, int widthTwips);
     int ColumnCount() const;
@@ -49,7 +53,34 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    // implementation's choice
+    // A cell's text inside pool_. All texts share one buffer, so a row costs a few words.
+    struct Span {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+    struct Column {
+        QString caption;
+        int widthTwips = 0;
+    };
+
+    void CheckRow(int row) const;
+    void CheckColumn(int column) const;
+    Span& Cell(int row, int column) { return cells_[CellAt(row, column)]; }
+    const Span& Cell(int row, int column) const { return cells_[CellAt(row, column)]; }
+    std::size_t CellAt(int row, int column) const {
+        return static_cast<std::size_t>(row) * stride_ + static_cast<std::size_t>(column);
+    }
+    QString TextOf(const Span& span) const;
+    void Store(Span& span, const QString& text);
+    void CompactPool(std::size_t extraRoom);
+
+    bool checkable_;
+    std::vector<Column> columns_;
+    std::size_t stride_ = 1; // cells per row: at least 1, else the column count
+    std::vector<Span> cells_;
+    std::vector<bool> checked_;
+    std::vector<char16_t> pool_;
+    std::size_t garbage_ = 0; // pool units no longer referenced by any cell
 };
 
 } // namespace fennaway

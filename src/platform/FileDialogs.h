@@ -23,6 +23,10 @@ inline constexpr int kOpenDialogBufferChars = 30000;
 // Throws DialogBufferTooSmall when the result is longer than the buffer.
 QString ClassicOpenResult(const QStringList& paths);
 
+// The classic filter "Caption|pattern|Caption|p1;p2|" in Qt's "Caption (p1 p2);;..." form.
+// "*.*" becomes "*", and a caption that ends with its own "(pattern)" is not given it twice.
+QString QtFilterFromClassic(const QString& classic);
+
 // Open, save and folder dialogs.
 class FileDialogs {
 public:

@@ -1,0 +1,272 @@
+#include "app/ListModel.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace fennaway {
+
+namespace {
+
+constexpr std::size_t kMaxPool = std::numeric_limits<std::uint32_t>::max();
+
+[[noreturn]] void ThrowOutOfRange() {
+    throw std::out_of_range("Index out of bounds");
+}
+
+} // namespace
+
+ListModel::ListModel(bool checkable, QObject* parent)
+    : QAbstractTableModel(parent), checkable_(checkable) {}
+
+void ListModel::CheckRow(int row) const {
+    if (row < 0 || row >= RowCount()) {
+        ThrowOutOfRange();
+    }
+}
+
+void ListModel::CheckColumn(int column) const {
+    if (column < 0 || column >= ColumnCount()) {
+        ThrowOutOfRange();
+    }
+}
+
+QString ListModel::TextOf(const Span& span) const {
+    if (span.length == 0) {
+        return {};
+    }
+    return QString(reinterpret_cast<const QChar*>(pool_.data() + span.offset),
+                   static_cast<qsizetype>(span.length));
+}
+
+void ListModel::Store(Span& span, const QString& text) {
+    const auto length = static_cast<std::size_t>(text.size());
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+    if (length <= span.length) {
+        // Rewrites in place; the tail of the old text becomes garbage.
+        std::copy(units, units + length, pool_.begin() + span.offset);
+        garbage_ += span.length - length;
+        span.length = static_cast<std::uint32_t>(length);
+        return;
+    }
+    garbage_ += span.length;
+    span = {};
+    if (pool_.size() + length > kMaxPool) {
+        CompactPool(length);
+    } else if (garbage_ > 4096 && garbage_ > pool_.size() / 2) {
+        CompactPool(length);
+    }
+    span.offset = static_cast<std::uint32_t>(pool_.size());
+    span.length = static_cast<std::uint32_t>(length);
+    pool_.insert(pool_.end(), units, units + length);
+}
+
+void ListModel::CompactPool(std::size_t extraRoom) {
+    std::vector<char16_t> packed;
+    packed.reserve(pool_.size() - garbage_ + extraRoom);
+    for (Span& span : cells_) {
+        const auto begin = pool_.begin() + span.offset;
+        span.offset = static_cast<std::uint32_t>(packed.size());
+        packed.insert(packed.end(), begin, begin + span.length);
+    }
+    pool_.swap(packed);
+    garbage_ = 0;
+    if (pool_.size() + extraRoom > kMaxPool) {
+        throw std::length_error("The list holds too much text.");
+    }
+}
+
+void ListModel::AddColumn(const QString& caption, int widthTwips) {
+    const int column = ColumnCount();
+    beginInsertColumns({}, column, column);
+    columns_.push_back({caption, widthTwips});
+    if (columns_.size() > stride_) {
+        // Rows added before this column get an empty cell for it.
+        const std::size_t rows = checked_.size();
+        std::vector<Span> widened(rows * columns_.size());
+        for (std::size_t r = 0; r < rows; ++r) {
+            std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(r * stride_), stride_,
+                        widened.begin() + static_cast<std::ptrdiff_t>(r * columns_.size()));
+        }
+        cells_.swap(widened);
+        stride_ = columns_.size();
+    }
+    endInsertColumns();
+}
+
+int ListModel::ColumnCount() const {
+    return static_cast<int>(columns_.size());
+}
+
+QString ListModel::ColumnCaption(int column) const {
+    CheckColumn(column);
+    return columns_[static_cast<std::size_t>(column)].caption;
+}
+
+int ListModel::ColumnWidthTwips(int column) const {
+    CheckColumn(column);
+    return columns_[static_cast<std::size_t>(column)].widthTwips;
+}
+
+void ListModel::SetColumnWidthTwips(int column, int widthTwips) {
+    CheckColumn(column);
+    columns_[static_cast<std::size_t>(column)].widthTwips = widthTwips;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+int ListModel::RowCount() const {
+    return static_cast<int>(checked_.size());
+}
+
+int ListModel::AppendRow(const QString& text) {
+    const int row = RowCount();
+    if (row == std::numeric_limits<int>::max()) {
+        throw std::length_error("The list is full.");
+    }
+    beginInsertRows({}, row, row);
+    cells_.resize(cells_.size() + stride_);
+    checked_.push_back(false);
+    Store(Cell(row, 0), text);
+    endInsertRows();
+    return row;
+}
+
+QString ListModel::Text(int row) const {
+    CheckRow(row);
+    return TextOf(Cell(row, 0));
+}
+
+void ListModel::SetText(int row, const QString& text) {
+    CheckRow(row);
+    Store(Cell(row, 0), text);
+    const QModelIndex at = index(row, 0);
+    emit dataChanged(at, at, {Qt::DisplayRole});
+}
+
+QString ListModel::SubItem(int row, int k) const {
+    CheckRow(row);
+    if (k < 1) {
+        ThrowOutOfRange();
+    }
+    CheckColumn(k);
+    return TextOf(Cell(row, k));
+}
+
+void ListModel::SetSubItem(int row, int k, const QString& text) {
+    CheckRow(row);
+    if (k < 1) {
+        ThrowOutOfRange();
+    }
+    CheckColumn(k);
+    Store(Cell(row, k), text);
+    const QModelIndex at = index(row, k);
+    emit dataChanged(at, at, {Qt::DisplayRole});
+}
+
+bool ListModel::Checked(int row) const {
+    CheckRow(row);
+    return checked_[static_cast<std::size_t>(row)];
+}
+
+void ListModel::SetChecked(int row, bool checked) {
+    CheckRow(row);
+    checked_[static_cast<std::size_t>(row)] = checked;
+    const QModelIndex at = index(row, 0);
+    emit dataChanged(at, at, {Qt::CheckStateRole});
+}
+
+void ListModel::RemoveRow(int row) {
+    CheckRow(row);
+    beginRemoveRows({}, row, row);
+    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(CellAt(row, 0));
+    const auto last = first + static_cast<std::ptrdiff_t>(stride_);
+    for (auto it = first; it != last; ++it) {
+        garbage_ += it->length;
+    }
+    cells_.erase(first, last);
+    checked_.erase(checked_.begin() + row);
+    if (cells_.empty()) {
+        pool_.clear();
+        garbage_ = 0;
+    }
+    endRemoveRows();
+}
+
+void ListModel::Clear() {
+    if (RowCount() == 0) {
+        return;
+    }
+    // A removal, not a model reset, so views keep their column widths.
+    beginRemoveRows({}, 0, RowCount() - 1);
+    std::vector<Span>().swap(cells_);
+    std::vector<bool>().swap(checked_);
+    std::vector<char16_t>().swap(pool_);
+    garbage_ = 0;
+    endRemoveRows();
+}
+
+QPersistentModelIndex ListModel::RowRef(int row) const {
+    CheckRow(row);
+    return QPersistentModelIndex(createIndex(row, 0));
+}
+
+int ListModel::PositionOf(const QPersistentModelIndex& ref) {
+    return ref.isValid() ? ref.row() : -1;
+}
+
+int ListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : RowCount();
+}
+
+int ListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount();
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
+    }
+    if (role == Qt::DisplayRole) {
+        return TextOf(Cell(index.row(), index.column()));
+    }
+    if (role == Qt::CheckStateRole && checkable_ && index.column() == 0) {
+        return checked_[static_cast<std::size_t>(index.row())] ? Qt::Checked : Qt::Unchecked;
+    }
+    return {};
+}
+
+bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::CheckStateRole || !checkable_ || index.column() != 0 ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return false;
+    }
+    SetChecked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (checkable_ && index.column() == 0) {
+        result |= Qt::ItemIsUserCheckable;
+    }
+    return result;
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && section >= 0 && section < ColumnCount()) {
+        const Column& column = columns_[static_cast<std::size_t>(section)];
+        if (role == Qt::DisplayRole) {
+            return column.caption;
+        }
+        if (role == kWidthTwipsRole) {
+            return column.widthTwips;
+        }
+        return {};
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+} // namespace fennaway

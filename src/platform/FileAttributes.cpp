@@ -1,0 +1,135 @@
+#include "platform/FileAttributes.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fennaway {
+
+namespace {
+
+constexpr int kReadOnly = 1;
+constexpr int kHidden = 2;
+constexpr int kSystem = 4;
+constexpr int kDirectory = 16;
+constexpr int kArchive = 32;
+constexpr int kReparsePoint = 1024;
+
+std::string LastName(const std::string& path) {
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') {
+        trimmed.pop_back();
+    }
+    const std::size_t at = trimmed.rfind('/');
+    return at == std::string::npos ? trimmed : trimmed.substr(at + 1);
+}
+
+bool IsTrashName(const std::string& name) {
+    if (name == ".Trash") {
+        return true;
+    }
+    const std::string prefix = ".Trash-";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    return name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
+std::string RealPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return {};
+    }
+    std::string out(resolved);
+    std::free(resolved);
+    return out;
+}
+
+// The user's own trash, where the desktop keeps deleted files (freedesktop.org layout).
+bool IsUserTrash(const std::string& path) {
+    std::string dataHome;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
+        dataHome = xdg;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        dataHome = std::string(home) + "/.local/share";
+    } else {
+        return false;
+    }
+    const std::string trash = RealPath(dataHome + "/Trash");
+    return !trash.empty() && RealPath(path) == trash;
+}
+
+} // namespace
+
+int FileAttributes(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    if (native.isEmpty()) {
+        return -1;
+    }
+    struct stat own {};
+    if (::lstat(native.constData(), &own) != 0) {
+        return -1;
+    }
+    struct stat target = own;
+    const bool link = S_ISLNK(own.st_mode);
+    if (link && ::stat(native.constData(), &target) != 0) {
+        target = own; // a dangling link describes itself
+    }
+
+    int word = 0;
+    if (link) {
+        word |= kReparsePoint;
+    }
+    if (S_ISDIR(target.st_mode)) {
+        word |= kDirectory;
+    } else if (S_ISREG(target.st_mode)) {
+        word |= kArchive;
+    } else {
+        word |= kSystem;
+    }
+    const std::string name = LastName(native.toStdString());
+    if (name.size() > 1 && name[0] == '.' && name != "..") {
+        word |= kHidden;
+    }
+    if (::access(native.constData(), W_OK) != 0) {
+        word |= kReadOnly;
+    }
+    // Trash folders play the recycle bin's part: hidden and system, so scans pass them by.
+    if ((word & kDirectory) != 0 && (IsTrashName(name) || IsUserTrash(native.toStdString()))) {
+        word |= kHidden | kSystem;
+    }
+    return word;
+}
+
+bool IsExistingFile(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    if (native.isEmpty()) {
+        return false;
+    }
+    const int fd = ::open(native.constData(), O_PATH | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    const bool file = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    ::close(fd);
+    return file;
+}
+
+bool IsFolder(const QString& path) {
+    const int word = FileAttributes(path);
+    return word != -1 && (word & kDirectory) != 0;
+}
+
+bool FileExists(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    return !native.isEmpty() && ::stat(native.constData(), &info) == 0;
+}
+
+} // namespace fennaway
