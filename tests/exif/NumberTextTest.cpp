@@ -1,0 +1,89 @@
+// The number-to-text rules on their own, where the edge cases are easier to reach.
+#include "exif/NumberText.h"
+#include "exif/TextDecoding.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using namespace fennaway::exif;
+
+TEST(NumberText, FixedPatterns) {
+    struct C {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const std::vector<C> cases = {
+        {0.5, 0, "1"},
+        {1.5, 0, "2"},
+        {2.5, 0, "3"},
+        {-2.5, 0, "-3"},
+        {-0.4, 0, "0"},
+        {-0.5, 0, "-1"},
+        {0.05, 1, "0.1"},
+        {0.15, 1, "0.2"},
+        {0.25, 1, "0.3"},
+        {1.005, 2, "1.01"},
+        {9.95, 1, "10.0"},
+        {99.96, 1, "100.0"},
+        {-0.04, 1, "0.0"},
+        {-0.0, 1, "0.0"},
+        {0.0005, 3, "0.001"},
+        {0.0004999, 3, "0.000"},
+        {123456.789, 1, "123456.8"},
+        {1e20, 0, "100000000000000000000"},
+        {1.0 / 3.0, 3, "0.333"},
+        {2.0 / 3.0, 3, "0.667"},
+        {1e-300, 3, "0.000"},
+        {0.049999999999999996, 1, "0.1"}, // 15 significant digits: 0.0500000000000000
+    };
+    for (const C& c : cases)
+        EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text) << c.value;
+    EXPECT_EQ(FormatFixed(2.25, 1, ','), "2,3");
+    EXPECT_EQ(FormatFixed(std::numeric_limits<double>::infinity(), 1), "");
+    EXPECT_EQ(FormatFixed(std::nan(""), 0), "");
+}
+
+TEST(NumberText, LeadingNumber) {
+    EXPECT_EQ(LeadingNumber("  26 (stored)"), 26);
+    EXPECT_EQ(LeadingNumber("12.5x"), 12.5);
+    EXPECT_EQ(LeadingNumber("-3"), -3);
+    EXPECT_EQ(LeadingNumber("x26"), 0);
+    EXPECT_EQ(LeadingNumber(""), 0);
+    EXPECT_EQ(LeadingNumber("."), 0);
+    EXPECT_EQ(LeadingNumber("1e3"), 1000);
+    EXPECT_EQ(LeadingNumber("1e"), 1);
+    EXPECT_EQ(LeadingNumber("1e999"), 0);
+}
+
+TEST(NumberText, RoundToInt32HalvesToEven) {
+    EXPECT_EQ(RoundToInt32(2.5), 2);
+    EXPECT_EQ(RoundToInt32(3.5), 4);
+    EXPECT_EQ(RoundToInt32(-2.5), -2);
+    EXPECT_EQ(RoundToInt32(2147483647.4), 2147483647);
+    EXPECT_EQ(RoundToInt32(-2147483648.0), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(RoundToInt32(2147483647.5), std::nullopt);
+    EXPECT_EQ(RoundToInt32(std::numeric_limits<double>::infinity()), std::nullopt);
+}
+
+TEST(TextDecoding, Utf8OrWindows1252) {
+    const auto decode = [](std::string_view s) {
+        return DecodeText({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
+    };
+    EXPECT_EQ(decode("plain"), "plain");
+    EXPECT_EQ(decode("\xC3\xA9"), "\xC3\xA9");
+    EXPECT_EQ(decode("\xE9"), "\xC3\xA9");
+    EXPECT_EQ(decode("\xC3"), "\xC3\x83");                             // truncated sequence
+    EXPECT_EQ(decode("\xC0\x80"), "\xC3\x80\xE2\x82\xAC");             // overlong form
+    EXPECT_EQ(decode("\xED\xA0\x80"), "\xC3\xAD\xC2\xA0\xE2\x82\xAC"); // surrogate
+    EXPECT_EQ(decode("\xF4\x90\x80\x80"), "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC");
+    EXPECT_EQ(decode("\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(decode(std::string_view("a\0b", 3)), std::string("a\0b", 3));
+}
+
+} // namespace
