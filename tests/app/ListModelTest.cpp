@@ -1,0 +1,203 @@
+#include "app/ListModel.h"
+
+#include "support/QtApp.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace fennaway {
+namespace {
+
+using testing::EnsureQApplication;
+
+class ListModelTest : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureQApplication(); }
+
+    static void AddResultColumns(ListModel& model) {
+        model.AddColumn("Tag", 3000);
+        model.AddColumn("Value", 6000);
+    }
+};
+
+TEST_F(ListModelTest, PassesTheModelTesterThroughEveryOperation) {
+    ListModel model(true);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.AddColumn("Tag", 3000);
+    for (int i = 0; i < 20; ++i) {
+        const int row = model.AppendRow(QString("Tag%1:").arg(i));
+        if (model.ColumnCount() > 1) {
+            model.SetSubItem(row, 1, QString::number(i));
+        }
+        if (i == 5) {
+            model.AddColumn("Value", 6000); // a column added after rows exist
+        }
+    }
+    EXPECT_EQ(model.Text(2), "Tag2:");
+    EXPECT_EQ(model.SubItem(2, 1), "");
+    EXPECT_EQ(model.SubItem(10, 1), "10");
+    model.setData(model.index(3, 0), Qt::Checked, Qt::CheckStateRole);
+    model.SetText(4, "changed");
+    model.SetColumnWidthTwips(1, 100);
+    model.RemoveRow(0);
+    model.RemoveRow(model.RowCount() - 1);
+    model.Clear();
+    model.AppendRow("again");
+    EXPECT_EQ(model.RowCount(), 1);
+}
+
+TEST_F(ListModelTest, ResultsListShowsTextsTicksAndCaptions) {
+    ListModel model(true);
+    AddResultColumns(model);
+    EXPECT_EQ(model.AppendRow("FILE"), 0);
+    model.SetSubItem(0, 1, "/photos/a.jpg");
+    EXPECT_EQ(model.AppendRow("Make:"), 1);
+    model.SetSubItem(1, 1, "Canon");
+    model.AppendRow("");
+
+    EXPECT_EQ(model.RowCount(), 3);
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.Text(1), "Make:");
+    EXPECT_EQ(model.SubItem(1, 1), "Canon");
+    EXPECT_EQ(model.SubItem(2, 1), "");
+    EXPECT_EQ(model.data(model.index(1, 1), Qt::DisplayRole).toString(), "Canon");
+
+    EXPECT_EQ(model.ColumnCaption(1), "Value");
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Tag");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, ListModel::kWidthTwipsRole).toInt(), 6000);
+    model.SetColumnWidthTwips(1, 7500);
+    EXPECT_EQ(model.ColumnWidthTwips(1), 7500);
+
+    // Rows come unticked; only column 0 carries the user's tick box.
+    EXPECT_FALSE(model.Checked(1));
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_TRUE(model.flags(model.index(1, 0)).testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_FALSE(model.flags(model.index(1, 1)).testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_FALSE(model.flags(model.index(1, 0)).testFlag(Qt::ItemIsEditable));
+    EXPECT_TRUE(model.setData(model.index(1, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(model.Checked(1));
+    EXPECT_FALSE(model.setData(model.index(1, 1), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_FALSE(model.setData(model.index(1, 0), "x", Qt::EditRole));
+    EXPECT_EQ(model.Text(1), "Make:");
+}
+
+TEST_F(ListModelTest, FileListHasNoTickBoxes) {
+    ListModel model(false);
+    model.AddColumn("File(s)", 9000);
+    model.AppendRow("/photos/a.jpg");
+    EXPECT_FALSE(model.data(model.index(0, 0), Qt::CheckStateRole).isValid());
+    EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_FALSE(model.setData(model.index(0, 0), Qt::Checked, Qt::CheckStateRole));
+}
+
+TEST_F(ListModelTest, PositionsBeyondTheRowsThrow) {
+    ListModel model(true);
+    AddResultColumns(model);
+    model.AppendRow("a");
+    EXPECT_THROW(model.Text(1), std::out_of_range);
+    EXPECT_THROW(model.Text(-1), std::out_of_range);
+    EXPECT_THROW(model.SetText(1, "x"), std::out_of_range);
+    EXPECT_THROW(model.SubItem(1, 1), std::out_of_range);
+    EXPECT_THROW(model.SubItem(0, 2), std::out_of_range);
+    EXPECT_THROW(model.SetSubItem(0, 0, "x"), std::out_of_range);
+    EXPECT_THROW(model.Checked(1), std::out_of_range);
+    EXPECT_THROW(model.RemoveRow(1), std::out_of_range);
+    EXPECT_THROW(model.RowRef(1), std::out_of_range);
+    EXPECT_THROW(model.ColumnCaption(2), std::out_of_range);
+    EXPECT_EQ(model.RowCount(), 1);
+}
+
+TEST_F(ListModelTest, SignalsNameTheChangedCells) {
+    ListModel model(true);
+    AddResultColumns(model);
+    model.AppendRow("first");
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+
+    const int row = model.AppendRow("Make:");
+    model.SetSubItem(row, 1, "Canon");
+    model.SetChecked(row, true);
+    model.RemoveRow(0);
+    model.Clear();
+
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 1);
+    EXPECT_EQ(inserted[0][2].toInt(), 1);
+    ASSERT_EQ(changed.size(), 2);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().column(), 1);
+    EXPECT_EQ(changed[1][2].value<QList<int>>(), QList<int>{Qt::CheckStateRole});
+    ASSERT_EQ(removed.size(), 2);
+    EXPECT_EQ(removed[1][1].toInt(), 0);
+    EXPECT_EQ(removed[1][2].toInt(), 0);
+    EXPECT_EQ(model.ColumnCount(), 2); // clearing keeps the columns
+}
+
+TEST_F(ListModelTest, RowReferencesFollowTheirRow) {
+    ListModel model(false);
+    model.AddColumn("File(s)", 9000);
+    for (const char* path : {"a", "b", "c", "d"}) {
+        model.AppendRow(path);
+    }
+    const QPersistentModelIndex c = model.RowRef(2);
+    const QPersistentModelIndex b = model.RowRef(1);
+    model.RemoveRow(0);
+    EXPECT_EQ(ListModel::PositionOf(c), 1);
+    model.AppendRow("e");
+    EXPECT_EQ(ListModel::PositionOf(c), 1);
+    EXPECT_EQ(model.Text(ListModel::PositionOf(c)), "c");
+    model.RemoveRow(ListModel::PositionOf(b));
+    EXPECT_EQ(ListModel::PositionOf(b), -1);
+    EXPECT_EQ(ListModel::PositionOf(c), 0);
+    model.Clear();
+    EXPECT_EQ(ListModel::PositionOf(c), -1);
+    EXPECT_EQ(ListModel::PositionOf(QPersistentModelIndex()), -1);
+}
+
+TEST_F(ListModelTest, ManyRewritesKeepEveryText) {
+    // Texts share one buffer that is rewritten in place or repacked; compare with a plain copy.
+    ListModel model(true);
+    AddResultColumns(model);
+    std::vector<std::pair<QString, QString>> expected;
+    std::mt19937 random(42);
+    auto someText = [&] {
+        return QString(static_cast<int>(random() % 40),
+                       QChar(static_cast<char16_t>(u'a' + random() % 26))) +
+               QChar(0x00E9);
+    };
+    for (int step = 0; step < 20000; ++step) {
+        const unsigned action = random() % 10;
+        if (action < 3 || expected.empty()) {
+            expected.emplace_back(someText(), QString());
+            model.AppendRow(expected.back().first);
+        } else if (action < 6) {
+            const int row = static_cast<int>(random() % expected.size());
+            expected[static_cast<std::size_t>(row)].second = someText();
+            model.SetSubItem(row, 1, expected[static_cast<std::size_t>(row)].second);
+        } else if (action < 9) {
+            const int row = static_cast<int>(random() % expected.size());
+            expected[static_cast<std::size_t>(row)].first = someText();
+            model.SetText(row, expected[static_cast<std::size_t>(row)].first);
+        } else {
+            const int row = static_cast<int>(random() % expected.size());
+            expected.erase(expected.begin() + row);
+            model.RemoveRow(row);
+        }
+    }
+    ASSERT_EQ(model.RowCount(), static_cast<int>(expected.size()));
+    for (int row = 0; row < model.RowCount(); ++row) {
+        ASSERT_EQ(model.Text(row), expected[static_cast<std::size_t>(row)].first) << row;
+        ASSERT_EQ(model.SubItem(row, 1), expected[static_cast<std::size_t>(row)].second) << row;
+    }
+}
+
+} // namespace
+} // namespace fennaway
