@@ -147,10 +147,10 @@ void Form1::BuildControls() {
     progressBar1_->setValue(0);
     progressBar1_->SetCaption(QStringLiteral("Progress Bar"));
 
-    // Tab order by tab index: lists, progress bar, then the buttons.
-    QWidget* order[] = {listView1_,   listView2_,  progressBar1_, buttons_[1],
-                        buttons_[13], buttons_[5], buttons_[6],   buttons_[4],
-                        buttons_[3],  buttons_[2], buttons_[7],   buttons_[8]};
+    // Tab order by tab index; the progress bar (index 2) takes no focus.
+    QWidget* order[] = {listView1_,  listView2_,  buttons_[1], buttons_[13],
+                        buttons_[5], buttons_[6], buttons_[4], buttons_[3],
+                        buttons_[2], buttons_[7], buttons_[8]};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -277,7 +277,9 @@ void Form1::ListView2_MouseMove() {
 }
 
 void Form1::mouseMoveEvent(QMouseEvent* event) {
-    Form_MouseMove();
+    // Moves that a child ignored arrive here too; only the window's own surface counts.
+    if (childAt(event->position().toPoint()) == nullptr)
+        Form_MouseMove();
     QWidget::mouseMoveEvent(event);
 }
 
