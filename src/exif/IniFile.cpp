@@ -2,6 +2,7 @@
 
 #include "TextDecoding.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,9 +59,12 @@ void IniFile::Refresh() {
     }
     const auto time = fs::last_write_time(path_, ec);
     const std::int64_t mtime = ec ? 0 : static_cast<std::int64_t>(time.time_since_epoch().count());
-    if (known_ && exists_ && size == size_ && mtime == mtime_)
+    if (known_ && exists_ && size == size_ && mtime == mtime_ && !recent_)
         return;
 
+    // File times can be coarser than the gap between two edits: a file whose time is close to
+    // now may change again without a new time or size, so it is read again next time.
+    recent_ = ec || time + std::chrono::seconds(2) >= fs::file_time_type::clock::now();
     known_ = true;
     exists_ = true;
     size_ = size;
@@ -88,9 +92,8 @@ void IniFile::Parse(std::string_view content) {
             continue;
         if (line.front() == '[') {
             const std::size_t close = line.find(']');
-            const std::string_view name =
-                Trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos
-                                                                     : close - 1));
+            const std::string_view name = Trim(line.substr(
+                1, close == std::string_view::npos ? std::string_view::npos : close - 1));
             current = &sections_[Fold(name)];
             continue;
         }
