@@ -50,7 +50,8 @@ std::string RealPath(const std::string& path) {
     return out;
 }
 
-// The user's own trash, where the desktop keeps deleted files (freedesktop.org layout).
+// The user's own trash, where the desktop keeps deleted files (freedesktop.org layout). Like the
+// trash names, it is known by its own place: a link elsewhere that leads to it is a plain link.
 bool IsUserTrash(const std::string& path) {
     std::string dataHome;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
@@ -60,8 +61,17 @@ bool IsUserTrash(const std::string& path) {
     } else {
         return false;
     }
-    const std::string trash = RealPath(dataHome + "/Trash");
-    return !trash.empty() && RealPath(path) == trash;
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') {
+        trimmed.pop_back();
+    }
+    const std::size_t cut = trimmed.rfind('/');
+    const std::string parent = cut == std::string::npos ? "."
+                               : cut == 0               ? "/"
+                                                        : trimmed.substr(0, cut);
+    const std::string name = cut == std::string::npos ? trimmed : trimmed.substr(cut + 1);
+    const std::string home = RealPath(dataHome);
+    return name == "Trash" && !home.empty() && RealPath(parent) == home;
 }
 
 } // namespace

@@ -1,0 +1,151 @@
+// The Qt adapters: boxes are answered by a timer while they run modally (offscreen platform).
+
+#include "platform/Dialogs.h"
+#include "platform/Shell.h"
+#include "platform/Yield.h"
+
+#include "support/QtApp.h"
+
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
+#include <QDesktopServices>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace fennaway {
+namespace {
+
+using testing::EnsureQApplication;
+
+// Runs `act` on the modal widget of type T as soon as it shows.
+template <typename T> void WhenShown(std::function<void(T*)> act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(widget);
+        }
+    });
+    timer->start(5);
+}
+
+TEST(QtDialogs, MessageBoxShowsTheExactTitleTextButtonsAndIcon) {
+    EnsureQApplication();
+    QtDialogs dialogs(nullptr);
+    QString title, text;
+    QMessageBox::Icon icon{};
+    QMessageBox::StandardButtons buttons;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(dialogs.Message("Failed\r\nin X at line 100\r\rPlease email", "Application Error",
+                              MessageButtons::Ok, MessageIcon::Exclamation),
+              MessageAnswer::Ok);
+    EXPECT_EQ(title, "Application Error");
+    EXPECT_EQ(text, "Failed\nin X at line 100\n\nPlease email");
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(buttons, QMessageBox::Ok);
+}
+
+TEST(QtDialogs, YesNoBoxAnswersWithThePressedButton) {
+    EnsureQApplication();
+    QtDialogs dialogs(nullptr);
+    for (const auto& [button, answer] :
+         {std::pair{QMessageBox::Yes, MessageAnswer::Yes}, {QMessageBox::No, MessageAnswer::No}}) {
+        QMessageBox::Icon icon{};
+        QMessageBox::StandardButtons buttons;
+        WhenShown<QMessageBox>([&, button = button](QMessageBox* box) {
+            icon = box->icon();
+            buttons = box->standardButtons();
+            box->button(button)->click();
+        });
+        EXPECT_EQ(dialogs.Message("Open?", "Fennaway", MessageButtons::YesNo, MessageIcon::None),
+                  answer);
+        EXPECT_EQ(icon, QMessageBox::NoIcon);
+        EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+}
+
+TEST(QtDialogs, InputBoxGivesTheTextOrNothingOnCancel) {
+    EnsureQApplication();
+    QtDialogs dialogs(nullptr);
+    QString label, title, initial;
+    WhenShown<QInputDialog>([&](QInputDialog* box) {
+        label = box->labelText();
+        title = box->windowTitle();
+        initial = box->textValue();
+        box->setTextValue("jpg");
+        box->accept();
+    });
+    EXPECT_EQ(dialogs.InputText("Enter:\r\r(* for all)", "Fennaway", "*"), QString("jpg"));
+    EXPECT_EQ(label, "Enter:\n\n(* for all)");
+    EXPECT_EQ(title, "Fennaway");
+    EXPECT_EQ(initial, "*");
+
+    WhenShown<QInputDialog>([](QInputDialog* box) { box->reject(); });
+    EXPECT_EQ(dialogs.InputText("Enter:", "Fennaway", "*"), std::nullopt);
+
+    WhenShown<QInputDialog>([](QInputDialog* box) {
+        box->setTextValue("");
+        box->accept();
+    });
+    EXPECT_EQ(dialogs.InputText("Enter:", "Fennaway", "*"), QString(""));
+}
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls << url; }
+};
+
+TEST(QtShell, OpensTheFoldersFileUrl) {
+    EnsureQApplication();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "Open");
+    QtShell shell;
+    shell.OpenFolder("/opt/fennaway/Samples/");
+    shell.OpenFolder("\"/opt/fennaway/Samples/\"");
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(catcher.urls.size(), 2);
+    EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile("/opt/fennaway/Samples/"));
+    EXPECT_EQ(catcher.urls[1], QUrl::fromLocalFile("/opt/fennaway/Samples/"));
+}
+
+// Counts the event loop's runs: the dispatcher wakes once at the start of each.
+int LoopRunsOverCalls(int calls) {
+    int runs = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++runs; });
+    for (int i = 0; i < calls; ++i) {
+        YieldToEventLoop();
+    }
+    QObject::disconnect(counting);
+    return runs;
+}
+
+TEST(YieldToEventLoop, RunsTheLoopAtMostOnceAFrameUnlessToldOtherwise) {
+    EnsureQApplication();
+    SetYieldEveryCall(true);
+    EXPECT_GE(LoopRunsOverCalls(2000), 2000);
+    SetYieldEveryCall(false);
+    // Two thousand calls take far less than the 20 s that one loop run each would allow.
+    EXPECT_LT(LoopRunsOverCalls(2000), 1000);
+}
+
+} // namespace
+} // namespace fennaway
+
+#include "QtPlatformTest.moc"
