@@ -1,0 +1,243 @@
+#include "gui/FormFixture.h"
+
+#include "app/CaptionProgressBar.h"
+#include "exif/ExifFixture.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+namespace fennaway::testing {
+namespace {
+
+const QString kRun = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton2_Click ");
+
+struct Row {
+    QString tag;
+    QString value;
+    bool operator==(const Row&) const = default;
+};
+
+void PrintTo(const Row& r, std::ostream* os) {
+    *os << "(" << r.tag.toStdString() << " | " << r.value.toStdString() << ")";
+}
+
+class ExtractionRunTest : public FormFixture {
+protected:
+    QString Photo(const QString& name) {
+        fixture::Blob blob;
+        blob.ifd0 = {fixture::Ascii(271, "Acme"), fixture::Ascii(272, "X1"),
+                     fixture::Ascii(306, "2021:08:31 10:00:00"), fixture::Short(256, 640)};
+        blob.exif = {fixture::Rational(33434, 1, 250)};
+        const fixture::Bytes bytes = blob.Build();
+        const QString path = ProgramPath(name);
+        WriteFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                   static_cast<qsizetype>(bytes.size())));
+        return path;
+    }
+
+    QString PlainFile(const QString& name) {
+        const QString path = ProgramPath(name);
+        WriteFile(path, "\xFF\xD8 no metadata here");
+        return path;
+    }
+
+    std::vector<Row> Results() {
+        std::vector<Row> rows;
+        ListModel& m = Form().ResultsModel();
+        for (int r = 0; r < m.RowCount(); ++r)
+            rows.push_back({m.Text(r), m.SubItem(r, 1)});
+        return rows;
+    }
+
+    // Runs `action` each time the run lets the event loop turn.
+    void DuringRun(std::function<void()> action) {
+        auto* timer = new QTimer(&Form());
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, timer, std::move(action));
+        timer->start();
+    }
+
+    static std::vector<Row> PhotoRows(const QString& path, const QString& exifOffset) {
+        return {{"FILE", path},
+                {"Make:", "Acme"},
+                {"Model:", "X1"},
+                {"DateTime:", "2021:08:31 10:00:00"},
+                {"ExifOffset:", exifOffset},
+                {"ExposureTime:", "250"},
+                {"", ""}};
+    }
+};
+
+TEST_F(ExtractionRunTest, EachKindOfFileGivesItsRows) {
+    const QString photo = Photo("a.jpg");
+    const QString plain = PlainFile("b.jpg");
+    const QString missing = ProgramPath("gone.jpg");
+    Form1& w = LoadedForm();
+    for (const QString& p : {photo, plain, missing})
+        w.FileListModel().AppendRow(p);
+
+    w.PushButton2_Click();
+
+    std::vector<Row> expected = PhotoRows(photo, Results()[4].value);
+    expected.push_back({"FILE", plain});
+    expected.push_back({"", "File is not in EXIF format."});
+    expected.push_back({"FILE", missing});
+    expected.push_back({"", "Could not open the file."});
+    EXPECT_EQ(Results(), expected);
+    EXPECT_NE(Results()[4].value.toInt(), 0);
+
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].title, "Application Error");
+    EXPECT_TRUE(
+        dialogs.messages[0].text.startsWith("File not found.\r\n" + kRun + "at line 124\r\r"))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(dialogs.messages[1].text, "Done.");
+    EXPECT_EQ(dialogs.messages[1].title, "Fennaway");
+    EXPECT_EQ(dialogs.messages[1].buttons, MessageButtons::Ok);
+    EXPECT_EQ(dialogs.messages[1].icon, MessageIcon::None);
+
+    // Back at rest; rows are added unticked.
+    EXPECT_EQ(w.Pointer(), PointerState::Default);
+    EXPECT_EQ(w.ProgressBar1()->value(), 0);
+    EXPECT_EQ(w.ProgressBar1()->text(), "Progress Bar");
+    EXPECT_FALSE(w.RunInProgress());
+    for (int r = 0; r < w.ResultsModel().RowCount(); ++r)
+        EXPECT_FALSE(w.ResultsModel().Checked(r));
+}
+
+TEST_F(ExtractionRunTest, AnEmptyListSaysSoAndChangesNothing) {
+    Form1& w = LoadedForm();
+    w.ProgressBar1()->setValue(7);
+    w.PushButton2_Click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "No files added.");
+    EXPECT_EQ(dialogs.messages[0].title, "Fennaway");
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::None);
+    EXPECT_TRUE(Results().empty());
+    EXPECT_EQ(w.Pointer(), PointerState::Default);
+    EXPECT_EQ(w.ProgressBar1()->value(), 7);
+    EXPECT_FALSE(w.RunInProgress());
+}
+
+TEST_F(ExtractionRunTest, ShowsProgressAndTheBusyPointerWhileRunning) {
+    const QString photo = Photo("only.jpg");
+    Form1& w = LoadedForm();
+    w.FileListModel().AppendRow(photo);
+    struct Seen {
+        int value;
+        QString text;
+        PointerState pointer;
+        bool running;
+    };
+    std::vector<Seen> seen;
+    DuringRun([&] {
+        seen.push_back(
+            {w.ProgressBar1()->value(), w.ProgressBar1()->text(), w.Pointer(), w.RunInProgress()});
+    });
+    dialogs.onMessage = [&](const MessageCall&) {
+        // "Done." is shown before the run counts as finished.
+        EXPECT_TRUE(w.RunInProgress());
+    };
+    w.PushButton2_Click();
+    ASSERT_GE(seen.size(), 2u);
+    const Seen& during = seen.back(); // the yield after the progress was set
+    EXPECT_EQ(during.value, 100);
+    EXPECT_EQ(during.text, "Processing: only.jpg");
+    EXPECT_EQ(during.pointer, PointerState::Busy);
+    EXPECT_TRUE(during.running);
+}
+
+TEST_F(ExtractionRunTest, AClickOnStartDuringARunDoesNothing) {
+    const QString a = Photo("a.jpg");
+    const QString b = Photo("b.jpg");
+    Form1& w = LoadedForm();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.FileListModel().AppendRow(a);
+    w.FileListModel().AppendRow(b);
+    int clicks = 0;
+    DuringRun([&] {
+        if (clicks++ == 0)
+            QTest::mouseClick(w.PushButton(2), Qt::LeftButton);
+    });
+    w.PushButton2_Click();
+    EXPECT_EQ(Results().size(), 14u); // two files, once each
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Done.");
+}
+
+TEST_F(ExtractionRunTest, ClearResultsDuringARunEmptiesTheListAndTheRunGoesOn) {
+    const QString a = Photo("a.jpg");
+    const QString b = PlainFile("b.txt");
+    Form1& w = LoadedForm();
+    w.FileListModel().AppendRow(a);
+    w.FileListModel().AppendRow(b);
+    bool cleared = false;
+    DuringRun([&] {
+        // Once the first file's rows are in, press "Clear Results".
+        if (!cleared && w.ResultsModel().RowCount() > 1) {
+            cleared = true;
+            w.PushButton5_Click();
+        }
+    });
+    w.PushButton2_Click();
+    EXPECT_TRUE(cleared);
+    const std::vector<Row> expected{{"FILE", b}, {"", "File is not in EXIF format."}};
+    EXPECT_EQ(Results(), expected);
+}
+
+TEST_F(ExtractionRunTest, AFileRowThatVanishesIsReportedAndThePreviousPathServes) {
+    const QString a = PlainFile("a.txt");
+    const QString b = PlainFile("b.txt");
+    Form1& w = LoadedForm();
+    w.FileListModel().AppendRow(a);
+    w.FileListModel().AppendRow(b);
+    bool removed = false;
+    DuringRun([&] {
+        if (!removed && w.ResultsModel().RowCount() == 2) {
+            removed = true;
+            w.FileListModel().RemoveRow(1);
+        }
+    });
+    w.PushButton2_Click();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains("\r\n" + kRun + "at line 112\r\r"))
+        << dialogs.messages[0].text.toStdString();
+    const std::vector<Row> expected{{"FILE", a},
+                                    {"", "File is not in EXIF format."},
+                                    {"FILE", a},
+                                    {"", "File is not in EXIF format."}};
+    EXPECT_EQ(Results(), expected);
+}
+
+TEST_F(ExtractionRunTest, RowsAccumulateAcrossRuns) {
+    const QString a = PlainFile("a.txt");
+    Form1& w = LoadedForm();
+    w.FileListModel().AppendRow(a);
+    w.PushButton2_Click();
+    w.PushButton2_Click();
+    EXPECT_EQ(Results().size(), 4u);
+    w.PushButton5_Click();
+    EXPECT_TRUE(Results().empty());
+}
+
+TEST_F(ExtractionRunTest, ClosingTheWindowAbandonsTheRun) {
+    Form1& w = LoadedForm();
+    for (int i = 0; i < 3; ++i)
+        w.FileListModel().AppendRow(PlainFile(QStringLiteral("f%1.txt").arg(i)));
+    DuringRun([&] {
+        if (w.ResultsModel().RowCount() == 2)
+            w.close();
+    });
+    w.PushButton2_Click();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(Results().size(), 2u); // nothing after the close
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+} // namespace
+} // namespace fennaway::testing
