@@ -1,0 +1,60 @@
+#include "filelist/FolderListing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fennaway {
+namespace {
+
+class FolderListingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.isValid());
+        for (const char* name : {"b.jpg", "A.JPG", "c.jpeg", ".hidden.jpg", "~temp.jpg", "README",
+                                 "notes.txt", "x.jpg.txt"}) {
+            QFile file(root_.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(QDir(root_.path()).mkpath("folder.jpg/inner.jpg"));
+        ASSERT_EQ(::symlink(root_.filePath("b.jpg").toUtf8().constData(),
+                            root_.filePath("link.jpg").toUtf8().constData()),
+                  0);
+        ASSERT_EQ(::symlink(root_.filePath("gone.jpg").toUtf8().constData(),
+                            root_.filePath("dangling.jpg").toUtf8().constData()),
+                  0);
+        ASSERT_EQ(::symlink(root_.filePath("folder.jpg").toUtf8().constData(),
+                            root_.filePath("dirlink.jpg").toUtf8().constData()),
+                  0);
+        ASSERT_EQ(::mkfifo(root_.filePath("pipe.jpg").toUtf8().constData(), 0600), 0);
+    }
+    QString Folder() const { return root_.path(); }
+
+private:
+    QTemporaryDir root_;
+};
+
+TEST_F(FolderListingTest, ListsMatchingFilesOnlyInNameOrder) {
+    // Hidden files, "~" names and pipes are files here; folders and dangling links are not.
+    const QStringList jpgs = {".hidden.jpg", "A.JPG", "b.jpg", "link.jpg", "pipe.jpg", "~temp.jpg"};
+    EXPECT_EQ(ListFilesInFolder(Folder(), "*.jpg"), jpgs);
+    EXPECT_EQ(ListFilesInFolder(Folder() + "/", "*.JPG"), jpgs);
+    EXPECT_EQ(ListFilesInFolder(Folder(), "*.*"),
+              QStringList({".hidden.jpg", "A.JPG", "b.jpg", "c.jpeg", "link.jpg", "notes.txt",
+                           "pipe.jpg", "README", "x.jpg.txt", "~temp.jpg"}));
+    EXPECT_EQ(ListFilesInFolder(Folder(), "?.jpg"), QStringList({"A.JPG", "b.jpg"}));
+    EXPECT_EQ(ListFilesInFolder(Folder(), "*.png"), QStringList());
+}
+
+TEST_F(FolderListingTest, MissingFolderListsNothing) {
+    EXPECT_EQ(ListFilesInFolder(Folder() + "/nowhere", "*.*"), QStringList());
+    EXPECT_EQ(ListFilesInFolder(Folder() + "/b.jpg", "*.*"), QStringList());
+}
+
+} // namespace
+} // namespace fennaway
