@@ -52,7 +52,8 @@ TEST_F(AddFilesTest, AppendsWhatTheDialogReturns) {
     const Case cases[] = {
         // One file is listed exactly as the dialog gives it.
         {"one file", "/photos//a.jpg", {"/photos//a.jpg"}},
-        {"several", "/photos" + nul + "b.jpg" + nul + "a.jpg" + nul + "c.jpg",
+        {"several",
+         "/photos" + nul + "b.jpg" + nul + "a.jpg" + nul + "c.jpg",
          {"/photos/b.jpg", "/photos/a.jpg", "/photos/c.jpg"}},
         {"root folder", "/" + nul + "a.jpg" + nul + "b.jpg", {"/a.jpg", "/b.jpg"}},
         {"cancelled", "", {}},
@@ -79,7 +80,7 @@ TEST_F(AddFilesTest, TheSameFileTwiceIsListedTwice) {
 
 TEST_F(AddFilesTest, TooManyFilesAreRefusedWithAMessage) {
     QStringList paths;
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 700; ++i)
         paths << QStringLiteral("/photos/a-rather-long-file-name-for-a-photo-%1.jpg").arg(i);
     fileDialogs.SelectFiles(paths);
     Add();

@@ -94,8 +94,7 @@ TEST_F(SampleFilesTest, NothingRecordedLoadsNothingButStillAsks) {
 TEST_F(SampleFilesTest, TheStoredListIsScrambledAndRoundTrips) {
     RecordSampleList(program.path(), settings);
     const QString stored = settings.Read("Snapshot", "");
-    const QString plain =
-        Sample("one.jpg") + "|" + Sample("three.jpg") + "|" + Sample("two.jpg");
+    const QString plain = Sample("one.jpg") + "|" + Sample("three.jpg") + "|" + Sample("two.jpg");
     EXPECT_EQ(stored.size(), plain.toUtf8().size());
     EXPECT_NE(stored, plain);
     for (const QChar c : stored)
