@@ -1,0 +1,50 @@
+// The rows that one reader listing adds to the results list.
+#include "extract/ResultRows.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fennaway::ResultRow;
+using fennaway::ResultRowsForFile;
+
+TEST(ResultRows, Listings) {
+    struct C {
+        const char* name;
+        std::string info;
+        std::vector<ResultRow> rows; // after the file row
+    };
+    const std::vector<C> cases = {
+        {"Empty", "", {}},
+        {"NamedEntriesThenSeparator",
+         "Make: Canon\r\nModel: EOS\r\nExifOffset: 38\r\n",
+         {{"Make:", "Canon"}, {"Model:", "EOS"}, {"ExifOffset:", "38"}, {"", ""}}},
+        {"UnnamedSkipped",
+         "Tag #256: 640\r\nMake: Canon\r\nTag #34853: 20\r\n",
+         {{"Make:", "Canon"}, {"", ""}}},
+        {"NotExifMessage", "File is not in EXIF format.", {{"", "File is not in EXIF format."}}},
+        {"FailedMessage", "Could not open the file.", {{"", "Could not open the file."}}},
+        {"ValueWithColons",
+         "DateTime: 2021:08:31 10:00:00\r\n",
+         {{"DateTime:", "2021:08:31 10:00:00"}, {"", ""}}},
+        {"CrLfInValue",
+         "UserComment: first\r\nsecond: part\r\nTag #1 text\r\nthird\r\n",
+         {{"UserComment:", "first"}, {"second:", "part"}, {"", "third"}, {"", ""}}},
+        {"EmptyValue", "Make: \r\n", {{"Make:", ""}, {"", ""}}},
+        {"ColonAtEnd", "Make:\r\n", {{"Make:", ""}, {"", ""}}},
+        {"NoBlankAfterColon", "Make:X\r\n", {{"Make:", ""}, {"", ""}}},
+        {"LoneLineBreaksKept", "Make: a\rb\nc\r\n", {{"Make:", "a\rb\nc"}, {"", ""}}},
+        {"TagHashNeedsItsBlank",
+         "Tag#1: x\r\nTag : y\r\n",
+         {{"Tag#1:", "x"}, {"Tag :", "y"}, {"", ""}}},
+        {"EmptyLines", "\r\n\r\n", {{"", ""}, {"", ""}, {"", ""}}},
+    };
+    for (const C& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ResultRow> expected{{"FILE", "/photos/a.jpg"}};
+        expected.insert(expected.end(), c.rows.begin(), c.rows.end());
+        EXPECT_EQ(ResultRowsForFile("/photos/a.jpg", c.info), expected);
+    }
+}
+
+} // namespace
