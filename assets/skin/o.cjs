@@ -91,8 +91,12 @@ QTreeView::indicator {
     height: 13px;
 }
 
+/* The header's own background fills the strip beyond the last column. */
 QHeaderView {
-    background-color: #eceef0;
+    background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,
+                                      stop: 0 #f6f7f8, stop: 1 #e2e4e7);
+    border: none;
+    border-bottom: 1px solid #b3b6bb;
 }
 
 QHeaderView::section {
@@ -101,7 +105,6 @@ QHeaderView::section {
                                       stop: 0 #f6f7f8, stop: 1 #e2e4e7);
     border: none;
     border-right: 1px solid #c9cbcf;
-    border-bottom: 1px solid #b3b6bb;
     padding: 3px 6px;
 }
 
