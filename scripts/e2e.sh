@@ -10,7 +10,7 @@
 set -u -o pipefail
 
 usage() {
-    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 }
 [[ $# -ge 1 && $# -le 3 && $1 != -h && $1 != --help ]] || usage
