@@ -26,6 +26,6 @@ fi
 
 if [ -x "$root/scripts/e2e.sh" ]; then
   echo "== end to end"
-  "$root/scripts/e2e.sh" "$root/build"
+  "$root/scripts/e2e.sh" "$root/build" "$root/build/e2e/screenshot.png"
 fi
 echo "All tests passed."
