@@ -8,6 +8,10 @@
 #include <iterator>
 #include <span>
 
+#if __has_include(<sys/stat.h>)
+#include <sys/stat.h>
+#endif
+
 namespace fennaway::exif {
 namespace {
 
@@ -48,23 +52,45 @@ std::string_view CutChars(std::string_view s, std::size_t maxChars) {
 
 void IniFile::Refresh() {
     namespace fs = std::filesystem;
+    std::uintmax_t size = 0;
+    std::int64_t mtime = 0;
+    bool present = false;
+    bool recentNow = false; // modified within the last two seconds
+#if __has_include(<sys/stat.h>)
+    // One system call for both size and time; this runs for every image.
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        present = true;
+        size = static_cast<std::uintmax_t>(st.st_size);
+        mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        const auto age = std::chrono::system_clock::now().time_since_epoch() -
+                         std::chrono::seconds(st.st_mtim.tv_sec) -
+                         std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+        recentNow = age < std::chrono::seconds(2);
+    }
+#else
     std::error_code ec;
-    const std::uintmax_t size = fs::file_size(path_, ec);
-    if (ec) {
+    size = fs::file_size(fsPath_, ec);
+    if (!ec) {
+        present = true;
+        const auto time = fs::last_write_time(fsPath_, ec);
+        mtime = ec ? 0 : static_cast<std::int64_t>(time.time_since_epoch().count());
+        recentNow = ec || time + std::chrono::seconds(2) >= fs::file_time_type::clock::now();
+    }
+#endif
+    if (!present) {
         if (!known_ || exists_)
             sections_.clear();
         known_ = true;
         exists_ = false;
         return;
     }
-    const auto time = fs::last_write_time(path_, ec);
-    const std::int64_t mtime = ec ? 0 : static_cast<std::int64_t>(time.time_since_epoch().count());
     if (known_ && exists_ && size == size_ && mtime == mtime_ && !recent_)
         return;
 
     // File times can be coarser than the gap between two edits: a file whose time is close to
     // now may change again without a new time or size, so it is read again next time.
-    recent_ = ec || time + std::chrono::seconds(2) >= fs::file_time_type::clock::now();
+    recent_ = recentNow;
     known_ = true;
     exists_ = true;
     size_ = size;

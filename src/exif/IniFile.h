@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,7 +13,7 @@ namespace fennaway::exif {
 // within the last seconds, whose time may not move with the next edit.
 class IniFile {
 public:
-    explicit IniFile(std::string path) : path_(std::move(path)) {}
+    explicit IniFile(std::string path) : path_(std::move(path)), fsPath_(path_) {}
 
     const std::string& Path() const { return path_; }
 
@@ -29,6 +30,7 @@ private:
     void Parse(std::string_view content);
 
     std::string path_;
+    std::filesystem::path fsPath_; // parsed once: the check runs for every image
     bool known_ = false;
     bool exists_ = false;
     std::uintmax_t size_ = 0;

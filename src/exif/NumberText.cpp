@@ -1,5 +1,6 @@
 #include "NumberText.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +9,12 @@
 
 namespace fennaway::exif {
 
-std::string PlainDecimal(std::uint64_t value) { return std::to_string(value); }
-std::string PlainDecimal(std::int64_t value) { return std::to_string(value); }
+std::string PlainDecimal(std::uint64_t value) {
+    return std::to_string(value);
+}
+std::string PlainDecimal(std::int64_t value) {
+    return std::to_string(value);
+}
 
 std::string PlainDecimal(double value) {
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9.0e18)
@@ -24,11 +29,15 @@ std::string FormatFixed(double value, int decimals, char separator) {
         return {};
     // 15 significant digits first, as the display would show them, then the decimal rounding:
     // so 0.15 rounds to 0.2 although its binary value lies just below.
+    // to_chars gives the same correctly rounded digits as printf's "%.14e", at a fraction of
+    // its cost.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
     std::string digits(1, buf[0]);
     digits.append(buf + 2, 14);
-    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    int exponent = 0; // "d.dddddddddddddde[+-]xx"
+    std::from_chars(buf + 17 + (buf[17] == '+'), res.ptr, exponent);
 
     const int keep = exponent + 1 + decimals; // significant digits that survive
     std::string units;                        // the result in steps of 10^-decimals

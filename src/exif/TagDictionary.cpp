@@ -1,5 +1,6 @@
 #include "TagDictionary.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -73,10 +74,18 @@ constexpr std::array<int, 13> kTypeSizes{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
 } // namespace
 
 std::string TagName(std::int32_t tagNumber) {
-    for (const Entry& e : kTags) {
-        if (e.number == tagNumber)
-            return std::string(e.name);
-    }
+    // Numbers sorted once; every number occurs once, so a search gives the scan's answer.
+    static const auto sorted = [] {
+        std::array<Entry, kTags.size()> s = kTags;
+        std::sort(s.begin(), s.end(),
+                  [](const Entry& a, const Entry& b) { return a.number < b.number; });
+        return s;
+    }();
+    const auto it =
+        std::lower_bound(sorted.begin(), sorted.end(), tagNumber,
+                         [](const Entry& e, std::int32_t number) { return e.number < number; });
+    if (it != sorted.end() && it->number == tagNumber)
+        return std::string(it->name);
     return "Tag #" + std::to_string(tagNumber);
 }
 

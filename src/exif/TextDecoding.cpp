@@ -87,12 +87,13 @@ std::string DecodeText(std::span<const std::uint8_t> bytes) {
 }
 
 std::string PrintableOnly(std::span<const std::uint8_t> bytes) {
-    std::string out;
-    out.reserve(bytes.size());
+    std::string out(bytes.size(), '\0');
+    std::size_t n = 0;
     for (const std::uint8_t b : bytes) {
-        if (b >= 32 && b <= 127)
-            out.push_back(static_cast<char>(b));
+        out[n] = static_cast<char>(b);
+        n += b >= 32 && b <= 127; // no branch: maker notes are mostly binary
     }
+    out.resize(n);
     return out;
 }
 

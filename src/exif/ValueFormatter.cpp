@@ -13,26 +13,25 @@ namespace {
 
 constexpr std::int64_t kMax31Bits = std::int64_t{1} << 31;
 
+// A rational as read; its "N/D" text is built only where it is shown.
 struct Rational {
-    std::string text;             // "N/D"
+    std::int64_t n = 0;
+    std::int64_t d = 0;
     std::optional<double> quotient; // none when D is 0
+    std::string Text() const { return PlainDecimal(n) + "/" + PlainDecimal(d); }
 };
 
 Rational ReadRational(const ByteView& raw, std::int64_t pos, bool signedForm, bool little) {
     Rational r;
     if (signedForm) {
-        const std::int64_t n = raw.Signed(pos, 4, little);
-        const std::int64_t d = raw.Signed(pos + 4, 4, little);
-        r.text = PlainDecimal(n) + "/" + PlainDecimal(d);
-        if (d != 0)
-            r.quotient = static_cast<double>(n) / static_cast<double>(d);
+        r.n = raw.Signed(pos, 4, little);
+        r.d = raw.Signed(pos + 4, 4, little);
     } else {
-        const std::uint64_t n = raw.Unsigned(pos, 4, little);
-        const std::uint64_t d = raw.Unsigned(pos + 4, 4, little);
-        r.text = PlainDecimal(n) + "/" + PlainDecimal(d);
-        if (d != 0)
-            r.quotient = static_cast<double>(n) / static_cast<double>(d);
+        r.n = static_cast<std::int64_t>(raw.Unsigned(pos, 4, little));
+        r.d = static_cast<std::int64_t>(raw.Unsigned(pos + 4, 4, little));
     }
+    if (r.d != 0)
+        r.quotient = static_cast<double>(r.n) / static_cast<double>(r.d);
     return r;
 }
 
@@ -50,27 +49,26 @@ ByteView RawData(const TagRecord& rec, const EntryContext& ctx, int typeSize) {
 // or a result too large for a double).
 std::string Derived(const Rational& r, double (*f)(double), int decimals, char sep) {
     if (!r.quotient)
-        return r.text;
-    const std::string s = FormatFixed(f(*r.quotient), decimals, sep);
-    return s.empty() ? r.text : s;
+        return r.Text();
+    std::string s = FormatFixed(f(*r.quotient), decimals, sep);
+    return s.empty() ? r.Text() : s;
 }
 
 std::string FormatRational(TagRecord& rec, const ByteView& raw, const EntryContext& ctx,
                            bool signedForm) {
     const bool le = ctx.littleEndian;
     const char sep = ctx.decimalSeparator;
-    if (rec.Count >= 2 && !(signedForm ? rec.Tag == 37377 || rec.Tag == 37380
-                                       : rec.Tag == 282 || rec.Tag == 283 || rec.Tag == 33437 ||
-                                             rec.Tag == 37382 || rec.Tag == 37386 ||
-                                             rec.Tag == 41486 || rec.Tag == 41487 ||
-                                             rec.Tag == 33434 || rec.Tag == 37378 ||
-                                             rec.Tag == 37381)) {
+    if (rec.Count >= 2 &&
+        !(signedForm ? rec.Tag == 37377 || rec.Tag == 37380
+                     : rec.Tag == 282 || rec.Tag == 283 || rec.Tag == 33437 || rec.Tag == 37382 ||
+                           rec.Tag == 37386 || rec.Tag == 41486 || rec.Tag == 41487 ||
+                           rec.Tag == 33434 || rec.Tag == 37378 || rec.Tag == 37381)) {
         std::string text;
         for (std::int64_t k = 0; k < rec.Count; ++k) {
             const Rational r = ReadRational(raw, 8 * k, signedForm, le);
             if (k > 0)
                 text.push_back('/');
-            text += r.quotient ? FormatFixed(*r.quotient, 3, sep) : r.text;
+            text += r.quotient ? FormatFixed(*r.quotient, 3, sep) : r.Text();
         }
         return text;
     }
@@ -81,31 +79,41 @@ std::string FormatRational(TagRecord& rec, const ByteView& raw, const EntryConte
     const auto identity = [](double q) { return q; };
     if (!signedForm) {
         switch (rec.Tag) {
-        case 282: case 283: case 33437: case 37382: case 37386: case 41486: case 41487:
+        case 282:
+        case 283:
+        case 33437:
+        case 37382:
+        case 37386:
+        case 41486:
+        case 41487:
             return Derived(r, identity, 1, sep);
         case 33434:
             if (r.quotient && *r.quotient == 0)
                 throw ParseFailure("Division by zero.");
-            return Derived(r, [](double q) { return 1 / q; }, 0, sep);
-        case 37378: case 37381:
-            return Derived(r, [](double q) { return std::pow(std::sqrt(2.0), q); }, 1, sep);
+            return Derived(
+                r, [](double q) { return 1 / q; }, 0, sep);
+        case 37378:
+        case 37381:
+            return Derived(
+                r, [](double q) { return std::pow(std::sqrt(2.0), q); }, 1, sep);
         default:
-            return r.text;
+            return r.Text();
         }
     }
     switch (rec.Tag) {
     case 37377:
-        return Derived(r, [](double q) { return std::pow(2.0, q); }, 0, sep);
+        return Derived(
+            r, [](double q) { return std::pow(2.0, q); }, 0, sep);
     case 37380:
         return Derived(r, identity, 1, sep);
     default:
-        return r.text;
+        return r.Text();
     }
 }
 
 std::string FormatUndefined(const TagRecord& rec, const ByteView& raw) {
     switch (rec.Tag) {
-    case 36864: // ExifVersion
+    case 36864:   // ExifVersion
     case 40960: { // FlashPixVersion
         const std::string major = DecodeText(raw.Clipped(0, 2).Bytes());
         return PlainDecimal(LeadingNumber(major)) + "." + DecodeText(raw.Clipped(2, 2).Bytes());
@@ -144,10 +152,17 @@ void FormatValue(TagRecord& rec, const EntryContext& ctx) {
     case 2:
         rec.Text = DecodeText(raw.Bytes());
         break;
-    case 0: case 1: case 3: case 4: case 11: case 12:
+    case 0:
+    case 1:
+    case 3:
+    case 4:
+    case 11:
+    case 12:
         rec.Text = size == 0 ? std::string() : PlainDecimal(raw.Unsigned(0, size, le));
         break;
-    case 6: case 8: case 9:
+    case 6:
+    case 8:
+    case 9:
         rec.Text = PlainDecimal(raw.Signed(0, size, le));
         break;
     case 5:

@@ -5,10 +5,16 @@
 #include "TagDictionary.h"
 #include "ValueFormatter.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+
+#if __has_include(<unistd.h>)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace fennaway::exif {
 namespace {
@@ -21,11 +27,13 @@ constexpr std::string_view kMarker{"Exif\0", 5};
 
 clsEXIF::clsEXIF(const std::string& programFolder, char separator)
     : ini_(programFolder.ends_with(separator) ? programFolder + "exif.ini"
-                                               : programFolder + separator + "exif.ini") {}
+                                              : programFolder + separator + "exif.ini") {}
 
 clsEXIF::clsEXIF(IniPathTag, std::string iniPath) : ini_(std::move(iniPath)) {}
 
-clsEXIF clsEXIF::WithIniPath(std::string iniPath) { return clsEXIF(IniPathTag{}, std::move(iniPath)); }
+clsEXIF clsEXIF::WithIniPath(std::string iniPath) {
+    return clsEXIF(IniPathTag{}, std::move(iniPath));
+}
 
 void clsEXIF::ImageFile(const std::string& path) {
     imageFile_ = path;
@@ -47,17 +55,34 @@ void clsEXIF::Assign(const std::string&, std::span<const std::uint8_t> window) {
 }
 
 std::span<const std::uint8_t> clsEXIF::ReadFileWindow(const std::string& path) {
-    // One open, one read, one close; the length is asked only when that fails.
+    // One open, one read, one close; the length is asked only when that fails. Where POSIX
+    // is at hand its calls are used directly: a stdio stream costs an allocation and locking
+    // that show in the per-file time.
     std::size_t got = 0;
+    bool opened = false;
     bool readFailed = false;
+#if __has_include(<unistd.h>)
+    if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        opened = true;
+        ssize_t n;
+        do
+            n = ::read(fd, buffer_.data(), buffer_.size()); // a regular file gives all at once
+        while (n < 0 && errno == EINTR);
+        readFailed = n < 0;
+        got = n > 0 ? static_cast<std::size_t>(n) : 0;
+        ::close(fd);
+    }
+#else
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        opened = true;
         std::setvbuf(f, nullptr, _IONBF, 0);
         got = std::fread(buffer_.data(), 1, buffer_.size(), f);
         readFailed = got == 0 && std::ferror(f);
         std::fclose(f);
-        if (!readFailed)
-            return {buffer_.data(), got};
     }
+#endif
+    if (opened && !readFailed)
+        return {buffer_.data(), got};
     std::error_code ec;
     const std::uintmax_t length = std::filesystem::file_size(path, ec);
     if (ec || length == 0)
@@ -82,8 +107,9 @@ ParseState clsEXIF::ReadMetaInfo(std::span<const std::uint8_t> bytes) {
         throw ParseFailure("A directory offset does not fit in 31 bits.");
 
     ini_.Refresh(); // one look at exif.ini per file: edits show from the next file on
-    tags_.emplace();
-    tags_->reserve(64);
+    if (!tags_)
+        tags_.emplace();
+    tags_->clear(); // keeps the table's room from the previous file
     tags_->emplace_back();
     const std::int32_t exifOffset = ReadIFD(bytes, base, static_cast<std::int64_t>(ifd0), 34665);
     if (exifOffset != 0)
@@ -161,7 +187,9 @@ std::int32_t clsEXIF::MetaInfo(std::int32_t tagNumber, std::string& text) const 
     return 0;
 }
 
-std::string clsEXIF::GetTagName(std::int32_t tagNumber) const { return TagName(tagNumber); }
+std::string clsEXIF::GetTagName(std::int32_t tagNumber) const {
+    return TagName(tagNumber);
+}
 
 std::string clsEXIF::ListInfo() const {
     if (state_ == ParseState::NotExif)

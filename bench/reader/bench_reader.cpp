@@ -1,0 +1,108 @@
+// Per-file cost of assigning ImageFile and calling ListInfo over the corpus (warm cache),
+// against a bare open + 4096-byte read + close of the same files and against Exiv2 printing
+// every Exif tag. All three run interleaved in the same process; the medians of the rounds
+// are compared.  bench_reader [FOLDER [ROUNDS [--reader-only]]]
+#include "exif/clsEXIF.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#ifdef FENNAWAY_HAVE_EXIV2
+std::size_t Exiv2PrintAll(const std::string& path);
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::size_t BareRead(const std::string& path) {
+    char buf[4096];
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return 0;
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    ::close(fd);
+    return n > 0 ? static_cast<std::size_t>(n) + static_cast<unsigned char>(buf[0]) : 0;
+}
+
+// Median per-file time in nanoseconds of `rounds` passes over all files.
+struct Series {
+    const char* name;
+    std::function<std::size_t(const std::string&)> perFile;
+    std::vector<double> samples;
+    double Median() {
+        std::sort(samples.begin(), samples.end());
+        return samples[samples.size() / 2];
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string dir = argc > 1 ? argv[1] : FENNAWAY_CORPUS_DIR;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 31;
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().extension() != ".md")
+            files.push_back(e.path().string());
+    if (files.empty()) {
+        std::fprintf(stderr, "bench_reader: no files in %s\n", dir.c_str());
+        return 1;
+    }
+    std::sort(files.begin(), files.end());
+
+    fennaway::exif::clsEXIF reader(std::filesystem::current_path().string());
+    std::vector<Series> series;
+    series.push_back({"bare read (open, read 4096, close)", BareRead, {}});
+    series.push_back({"clsEXIF ImageFile + ListInfo",
+                      [&](const std::string& path) {
+                          try {
+                              reader.ImageFile(path);
+                          } catch (const fennaway::exif::ExifError&) {
+                          }
+                          return reader.ListInfo().size();
+                      },
+                      {}});
+#ifdef FENNAWAY_HAVE_EXIV2
+    series.push_back({"Exiv2 read + print every Exif tag", Exiv2PrintAll, {}});
+#endif
+
+    if (argc > 3 && std::string(argv[3]) == "--reader-only") // for profiling the reader
+        series.erase(series.begin() + 2, series.end());
+
+    std::size_t sink = 0;
+    for (auto& s : series) // warm the page cache and the allocators
+        for (const auto& f : files)
+            sink += s.perFile(f);
+    for (int r = 0; r < rounds; ++r) {
+        for (std::size_t k = 0; k < series.size(); ++k) {
+            Series& s = series[(k + static_cast<std::size_t>(r)) % series.size()];
+            const auto t0 = Clock::now();
+            for (const auto& f : files)
+                sink += s.perFile(f);
+            const std::chrono::duration<double, std::nano> dt = Clock::now() - t0;
+            s.samples.push_back(dt.count() / static_cast<double>(files.size()));
+        }
+    }
+
+    std::printf("%zu files, %d rounds, median per-file time\n", files.size(), rounds);
+    for (auto& s : series)
+        std::printf("  %-38s %10.0f ns\n", s.name, s.Median());
+    const double bare = series[0].Median(), ours = series[1].Median();
+    std::printf("reader / bare read: %.2f  (goal <= 2)\n", ours / bare);
+#ifdef FENNAWAY_HAVE_EXIV2
+    if (series.size() > 2)
+        std::printf("Exiv2 / reader:     %.2f  (goal >= 5)\n", series[2].Median() / ours);
+#endif
+    return sink == 42 ? 3 : 0;
+}
