@@ -10,6 +10,17 @@ namespace {
 
 constexpr std::size_t kMaxPool = std::numeric_limits<std::uint32_t>::max();
 
+// Shared so that a change signal costs no allocation: a run emits one per appended row.
+const QList<int>& DisplayRoles() {
+    static const QList<int> roles{Qt::DisplayRole};
+    return roles;
+}
+
+const QList<int>& CheckRoles() {
+    static const QList<int> roles{Qt::CheckStateRole};
+    return roles;
+}
+
 [[noreturn]] void ThrowOutOfRange() {
     throw std::out_of_range("Index out of bounds");
 }
@@ -44,7 +55,7 @@ void ListModel::Store(Span& span, const QString& text) {
     const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
     if (length <= span.length) {
         // Rewrites in place; the tail of the old text becomes garbage.
-        std::copy(units, units + length, pool_.begin() + span.offset);
+        std::copy(units, units + length, pool_.data() + span.offset);
         garbage_ += span.length - length;
         span.length = static_cast<std::uint32_t>(length);
         return;
@@ -58,18 +69,19 @@ void ListModel::Store(Span& span, const QString& text) {
     }
     span.offset = static_cast<std::uint32_t>(pool_.size());
     span.length = static_cast<std::uint32_t>(length);
-    pool_.insert(pool_.end(), units, units + length);
+    pool_.Append(units, length);
 }
 
 void ListModel::CompactPool(std::size_t extraRoom) {
-    std::vector<char16_t> packed;
-    packed.reserve(pool_.size() - garbage_ + extraRoom);
-    for (Span& span : cells_) {
-        const auto begin = pool_.begin() + span.offset;
+    FlatArray<char16_t> packed;
+    packed.Reserve(pool_.size() - garbage_ + extraRoom);
+    for (std::size_t at = 0; at < cells_.size(); ++at) {
+        Span& span = cells_[at];
+        const std::uint32_t from = span.offset;
         span.offset = static_cast<std::uint32_t>(packed.size());
-        packed.insert(packed.end(), begin, begin + span.length);
+        packed.Append(pool_.data() + from, span.length);
     }
-    pool_.swap(packed);
+    pool_.Swap(packed);
     garbage_ = 0;
     if (pool_.size() + extraRoom > kMaxPool) {
         throw std::length_error("The list holds too much text.");
@@ -83,12 +95,12 @@ void ListModel::AddColumn(const QString& caption, int widthTwips) {
     if (columns_.size() > stride_) {
         // Rows added before this column get an empty cell for it.
         const std::size_t rows = checked_.size();
-        std::vector<Span> widened(rows * columns_.size());
+        FlatArray<Span> widened;
+        widened.GrowBy(rows * columns_.size());
         for (std::size_t r = 0; r < rows; ++r) {
-            std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(r * stride_), stride_,
-                        widened.begin() + static_cast<std::ptrdiff_t>(r * columns_.size()));
+            std::copy_n(cells_.data() + r * stride_, stride_, widened.data() + r * columns_.size());
         }
-        cells_.swap(widened);
+        cells_.Swap(widened);
         stride_ = columns_.size();
     }
     endInsertColumns();
@@ -124,7 +136,7 @@ int ListModel::AppendRow(const QString& text) {
         throw std::length_error("The list is full.");
     }
     beginInsertRows({}, row, row);
-    cells_.resize(cells_.size() + stride_);
+    cells_.GrowBy(stride_);
     checked_.push_back(false);
     Store(Cell(row, 0), text);
     endInsertRows();
@@ -139,8 +151,8 @@ QString ListModel::Text(int row) const {
 void ListModel::SetText(int row, const QString& text) {
     CheckRow(row);
     Store(Cell(row, 0), text);
-    const QModelIndex at = index(row, 0);
-    emit dataChanged(at, at, {Qt::DisplayRole});
+    const QModelIndex at = createIndex(row, 0);
+    emit dataChanged(at, at, DisplayRoles());
 }
 
 QString ListModel::SubItem(int row, int k) const {
@@ -159,8 +171,8 @@ void ListModel::SetSubItem(int row, int k, const QString& text) {
     }
     CheckColumn(k);
     Store(Cell(row, k), text);
-    const QModelIndex at = index(row, k);
-    emit dataChanged(at, at, {Qt::DisplayRole});
+    const QModelIndex at = createIndex(row, k);
+    emit dataChanged(at, at, DisplayRoles());
 }
 
 bool ListModel::Checked(int row) const {
@@ -171,22 +183,21 @@ bool ListModel::Checked(int row) const {
 void ListModel::SetChecked(int row, bool checked) {
     CheckRow(row);
     checked_[static_cast<std::size_t>(row)] = checked;
-    const QModelIndex at = index(row, 0);
-    emit dataChanged(at, at, {Qt::CheckStateRole});
+    const QModelIndex at = createIndex(row, 0);
+    emit dataChanged(at, at, CheckRoles());
 }
 
 void ListModel::RemoveRow(int row) {
     CheckRow(row);
     beginRemoveRows({}, row, row);
-    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(CellAt(row, 0));
-    const auto last = first + static_cast<std::ptrdiff_t>(stride_);
-    for (auto it = first; it != last; ++it) {
-        garbage_ += it->length;
+    const std::size_t first = CellAt(row, 0);
+    for (std::size_t at = first; at < first + stride_; ++at) {
+        garbage_ += cells_[at].length;
     }
-    cells_.erase(first, last);
+    cells_.Erase(first, stride_);
     checked_.erase(checked_.begin() + row);
     if (cells_.empty()) {
-        pool_.clear();
+        pool_.Release();
         garbage_ = 0;
     }
     endRemoveRows();
@@ -198,9 +209,9 @@ void ListModel::Clear() {
     }
     // A removal, not a model reset, so views keep their column widths.
     beginRemoveRows({}, 0, RowCount() - 1);
-    std::vector<Span>().swap(cells_);
+    cells_.Release();
     std::vector<bool>().swap(checked_);
-    std::vector<char16_t>().swap(pool_);
+    pool_.Release();
     garbage_ = 0;
     endRemoveRows();
 }
