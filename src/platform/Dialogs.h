@@ -16,8 +16,8 @@ enum class MessageAnswer { Ok, Yes, No };
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    virtual MessageAnswer Message(const QString& text, const QString& title,
-                                  MessageButtons buttons, MessageIcon icon) = 0;
+    virtual MessageAnswer Message(const QString& text, const QString& title, MessageButtons buttons,
+                                  MessageIcon icon) = 0;
     // nullopt when cancelled.
     virtual std::optional<QString> InputText(const QString& prompt, const QString& title,
                                              const QString& initial) = 0;
