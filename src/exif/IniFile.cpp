@@ -8,10 +8,6 @@
 #include <iterator>
 #include <span>
 
-#if __has_include(<sys/stat.h>)
-#include <sys/stat.h>
-#endif
-
 namespace fennaway::exif {
 namespace {
 
@@ -52,32 +48,15 @@ std::string_view CutChars(std::string_view s, std::size_t maxChars) {
 
 void IniFile::Refresh() {
     namespace fs = std::filesystem;
-    std::uintmax_t size = 0;
-    std::int64_t mtime = 0;
-    bool present = false;
-    bool recentNow = false; // modified within the last two seconds
-#if __has_include(<sys/stat.h>)
-    // One system call for both size and time; this runs for every image.
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-        present = true;
-        size = static_cast<std::uintmax_t>(st.st_size);
-        mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        const auto age = std::chrono::system_clock::now().time_since_epoch() -
-                         std::chrono::seconds(st.st_mtim.tv_sec) -
-                         std::chrono::nanoseconds(st.st_mtim.tv_nsec);
-        recentNow = age < std::chrono::seconds(2);
-    }
-#else
+    // One look at the time alone (one system call); a changed size always comes with a new
+    // time, and a time close to now is distrusted below.
     std::error_code ec;
-    size = fs::file_size(fsPath_, ec);
-    if (!ec) {
-        present = true;
-        const auto time = fs::last_write_time(fsPath_, ec);
-        mtime = ec ? 0 : static_cast<std::int64_t>(time.time_since_epoch().count());
-        recentNow = ec || time + std::chrono::seconds(2) >= fs::file_time_type::clock::now();
-    }
-#endif
+    const auto time = fs::last_write_time(fsPath_, ec);
+    const bool present = !ec; // a folder of that name reads as no entries
+    const std::int64_t mtime =
+        present ? static_cast<std::int64_t>(time.time_since_epoch().count()) : 0;
+    const bool recentNow =
+        present && time + std::chrono::seconds(2) >= fs::file_time_type::clock::now();
     if (!present) {
         if (!known_ || exists_)
             sections_.clear();
@@ -85,7 +64,7 @@ void IniFile::Refresh() {
         exists_ = false;
         return;
     }
-    if (known_ && exists_ && size == size_ && mtime == mtime_ && !recent_)
+    if (known_ && exists_ && mtime == mtime_ && !recent_)
         return;
 
     // File times can be coarser than the gap between two edits: a file whose time is close to
@@ -93,7 +72,6 @@ void IniFile::Refresh() {
     recent_ = recentNow;
     known_ = true;
     exists_ = true;
-    size_ = size;
     mtime_ = mtime;
     sections_.clear();
     std::ifstream in(path_, std::ios::binary);

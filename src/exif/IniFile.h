@@ -9,7 +9,7 @@
 namespace fennaway::exif {
 
 // Reader of a profile file (sections in brackets, key = value). It keeps a parsed copy only
-// while the file's size and modification time stay the same, and re-reads a file modified
+// while the file's modification time stays the same, and re-reads a file modified
 // within the last seconds, whose time may not move with the next edit.
 class IniFile {
 public:
@@ -33,7 +33,6 @@ private:
     std::filesystem::path fsPath_; // parsed once: the check runs for every image
     bool known_ = false;
     bool exists_ = false;
-    std::uintmax_t size_ = 0;
     std::int64_t mtime_ = 0;
     bool recent_ = false; // modified shortly before it was read: size and time cannot tell
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> sections_;

@@ -5,16 +5,10 @@
 #include "TagDictionary.h"
 #include "ValueFormatter.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
-
-#if __has_include(<unistd.h>)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace fennaway::exif {
 namespace {
@@ -55,24 +49,11 @@ void clsEXIF::Assign(const std::string&, std::span<const std::uint8_t> window) {
 }
 
 std::span<const std::uint8_t> clsEXIF::ReadFileWindow(const std::string& path) {
-    // One open, one read, one close; the length is asked only when that fails. Where POSIX
-    // is at hand its calls are used directly: a stdio stream costs an allocation and locking
-    // that show in the per-file time.
+    // One open, one read, one close; the length is asked only when that fails. Unbuffered,
+    // so the stream reads straight into the window.
     std::size_t got = 0;
     bool opened = false;
     bool readFailed = false;
-#if __has_include(<unistd.h>)
-    if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        opened = true;
-        ssize_t n;
-        do
-            n = ::read(fd, buffer_.data(), buffer_.size()); // a regular file gives all at once
-        while (n < 0 && errno == EINTR);
-        readFailed = n < 0;
-        got = n > 0 ? static_cast<std::size_t>(n) : 0;
-        ::close(fd);
-    }
-#else
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         opened = true;
         std::setvbuf(f, nullptr, _IONBF, 0);
@@ -80,7 +61,6 @@ std::span<const std::uint8_t> clsEXIF::ReadFileWindow(const std::string& path) {
         readFailed = got == 0 && std::ferror(f);
         std::fclose(f);
     }
-#endif
     if (opened && !readFailed)
         return {buffer_.data(), got};
     std::error_code ec;
