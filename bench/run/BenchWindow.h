@@ -1,0 +1,155 @@
+#pragma once
+
+// What both run benchmarks share: a large photo set made of links to the corpus, and a real
+// main window set up as a user has it when they click "Start Extrating".
+
+#include "app/ListModel.h"
+#include "app/MainWindow.h"
+#include "app/Settings.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fennaway::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+inline double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+[[noreturn]] inline void Fail(const QString& message) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    std::exit(1);
+}
+
+// Headless unless the caller chose a platform; must run before QApplication is made.
+inline void UseOffscreenPlatform() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// `count` names in a temporary folder, cycling through the corpus photos: hard links (symbolic
+// ones where the file system refuses), so the set costs no disk space.
+class PhotoSet {
+public:
+    explicit PhotoSet(int count) {
+        const QDir corpus(QStringLiteral(FENNAWAY_CORPUS_DIR));
+        const QStringList names = corpus.entryList(
+            {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")}, QDir::Files, QDir::Name);
+        if (names.isEmpty())
+            Fail(QStringLiteral("No photos in the corpus folder %1").arg(corpus.path()));
+        if (!dir_.isValid())
+            Fail(QStringLiteral("Cannot make a temporary folder"));
+        corpusSize_ = static_cast<int>(names.size());
+        paths_.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const QString& name = names[i % corpusSize_];
+            const QByteArray from = QFile::encodeName(corpus.filePath(name));
+            const QString path =
+                dir_.filePath(QStringLiteral("%1-%2").arg(i, 5, 10, QLatin1Char('0')).arg(name));
+            const QByteArray to = QFile::encodeName(path);
+            if (::link(from.constData(), to.constData()) != 0) {
+                if (::symlink(from.constData(), to.constData()) != 0)
+                    Fail(QStringLiteral("Cannot link %1").arg(path));
+                symbolic_ = true;
+            }
+            paths_.push_back(path);
+        }
+    }
+
+    const QStringList& Paths() const { return paths_; }
+    int CorpusSize() const { return corpusSize_; }
+    const char* LinkKind() const { return symbolic_ ? "symbolic links" : "hard links"; }
+
+private:
+    QTemporaryDir dir_;
+    QStringList paths_;
+    int corpusSize_ = 0;
+    bool symbolic_ = false;
+};
+
+// Every box is answered OK at once, the reader's error boxes too; the texts are kept to check
+// that the run finished.
+class OkDialogs final : public Dialogs {
+public:
+    MessageAnswer Message(const QString& text, const QString&, MessageButtons,
+                          MessageIcon) override {
+        texts.push_back(text);
+        return MessageAnswer::Ok;
+    }
+    std::optional<QString> InputText(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    QStringList texts;
+};
+
+// A loaded, shown main window with the skin, its settings in a temporary folder and
+// `photos` in its file list. The program folder holds no exif.ini (IniPath()).
+class BenchWindow {
+public:
+    explicit BenchWindow(const QStringList& photos) {
+        if (!settingsDir_.isValid() || !programDir_.isValid())
+            Fail(QStringLiteral("Cannot make a temporary folder"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
+        QDir(programDir_.path()).mkpath(QStringLiteral("x"));
+        QFile::copy(QStringLiteral(FENNAWAY_SKIN_FILE),
+                    programDir_.filePath(QStringLiteral("x/o.cjs")));
+
+        form_ = std::make_unique<Form1>(programDir_.path(),
+                                        Services{&dialogs_, nullptr, nullptr, &settings_});
+        form_->SetExitHandler([] {});
+        form_->Form_Load();
+        form_->show();
+        for (const QString& path : photos)
+            form_->FileListModel().AppendRow(path);
+        // Laid out and painted, as the window is by the time the user clicks.
+        QApplication::processEvents();
+    }
+
+    Form1& Form() { return *form_; }
+    QString IniPath() const { return programDir_.filePath(QStringLiteral("exif.ini")); }
+
+    // Clicks "Start Extrating"; returns the seconds until the handler returns.
+    double Run() {
+        dialogs_.texts.clear();
+        const auto start = Clock::now();
+        form_->PushButton2_Click();
+        const double seconds = Seconds(Clock::now() - start);
+        if (dialogs_.texts.isEmpty() || dialogs_.texts.back() != QStringLiteral("Done."))
+            Fail(QStringLiteral("The run did not end with \"Done.\""));
+        return seconds;
+    }
+
+    // Error boxes shown by the last run (for photos the reader rejects).
+    qsizetype ErrorBoxes() const { return dialogs_.texts.size() - 1; }
+
+private:
+    QTemporaryDir settingsDir_;
+    QTemporaryDir programDir_;
+    OkDialogs dialogs_;
+    Settings settings_;
+    std::unique_ptr<Form1> form_;
+};
+
+} // namespace fennaway::bench
