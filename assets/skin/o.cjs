@@ -47,7 +47,8 @@ QPushButton:disabled {
 }
 
 /* The file list and the results list. */
-QTreeView {
+QTableView {
+    gridline-color: transparent;
     color: #26282b;
     background-color: #ffffff;
     alternate-background-color: #f5f6f7;
@@ -58,25 +59,25 @@ QTreeView {
     outline: none;
 }
 
-QTreeView:focus {
+QTableView:focus {
     border-color: #3b82c4;
 }
 
-QTreeView::item {
+QTableView::item {
     padding: 1px 2px;
 }
 
-QTreeView::item:hover {
+QTableView::item:hover {
     background-color: #e6eff8;
     color: #26282b;
 }
 
-QTreeView::item:selected:active {
+QTableView::item:selected:active {
     background-color: #3b82c4;
     color: #ffffff;
 }
 
-QTreeView::item:selected:!active {
+QTableView::item:selected:!active {
     background-color: #cddcec;
     color: #1d1f22;
 }
@@ -86,7 +87,7 @@ QTreeView::item:selected:!active {
  * replace the style's own tick mark, and a sheet cannot carry a tick image of its
  * own, so the style draws the box and tick in the list's text colour.
  */
-QTreeView::indicator {
+QTableView::indicator {
     width: 13px;
     height: 13px;
 }

@@ -14,6 +14,14 @@ public:
     }
 
     QString text() const override { return caption_; }
+
+    // QProgressBar repaints at once on every visible change, which stalls a long loop; the
+    // new value is painted at the next turn of the event loop instead.
+    void SetValueDeferred(int value) {
+        setUpdatesEnabled(false);
+        setValue(value);
+        setUpdatesEnabled(true);
+    }
     void SetCaption(const QString& caption) {
         caption_ = caption;
         update();

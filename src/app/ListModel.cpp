@@ -135,12 +135,31 @@ int ListModel::AppendRow(const QString& text) {
     if (row == std::numeric_limits<int>::max()) {
         throw std::length_error("The list is full.");
     }
-    beginInsertRows({}, row, row);
     cells_.GrowBy(stride_);
     checked_.push_back(false);
     Store(Cell(row, 0), text);
-    endInsertRows();
+    if (!showQueued_) {
+        showQueued_ = true;
+        QMetaObject::invokeMethod(this, &ListModel::ShowPendingRows, Qt::QueuedConnection);
+    }
     return row;
+}
+
+void ListModel::ShowPendingRows() {
+    showQueued_ = false;
+    if (shown_ >= RowCount()) {
+        return;
+    }
+    beginInsertRows({}, shown_, RowCount() - 1);
+    shown_ = RowCount();
+    endInsertRows();
+}
+
+void ListModel::EmitChanged(int row, int column, const QList<int>& roles) {
+    if (row < shown_) { // rows not shown yet are read in full when they are
+        const QModelIndex at = createIndex(row, column);
+        emit dataChanged(at, at, roles);
+    }
 }
 
 QString ListModel::Text(int row) const {
@@ -151,8 +170,7 @@ QString ListModel::Text(int row) const {
 void ListModel::SetText(int row, const QString& text) {
     CheckRow(row);
     Store(Cell(row, 0), text);
-    const QModelIndex at = createIndex(row, 0);
-    emit dataChanged(at, at, DisplayRoles());
+    EmitChanged(row, 0, DisplayRoles());
 }
 
 QString ListModel::SubItem(int row, int k) const {
@@ -171,8 +189,7 @@ void ListModel::SetSubItem(int row, int k, const QString& text) {
     }
     CheckColumn(k);
     Store(Cell(row, k), text);
-    const QModelIndex at = createIndex(row, k);
-    emit dataChanged(at, at, DisplayRoles());
+    EmitChanged(row, k, DisplayRoles());
 }
 
 bool ListModel::Checked(int row) const {
@@ -183,12 +200,12 @@ bool ListModel::Checked(int row) const {
 void ListModel::SetChecked(int row, bool checked) {
     CheckRow(row);
     checked_[static_cast<std::size_t>(row)] = checked;
-    const QModelIndex at = createIndex(row, 0);
-    emit dataChanged(at, at, CheckRoles());
+    EmitChanged(row, 0, CheckRoles());
 }
 
 void ListModel::RemoveRow(int row) {
     CheckRow(row);
+    ShowPendingRows();
     beginRemoveRows({}, row, row);
     const std::size_t first = CellAt(row, 0);
     for (std::size_t at = first; at < first + stride_; ++at) {
@@ -200,6 +217,7 @@ void ListModel::RemoveRow(int row) {
         pool_.Release();
         garbage_ = 0;
     }
+    shown_ = RowCount();
     endRemoveRows();
 }
 
@@ -208,16 +226,19 @@ void ListModel::Clear() {
         return;
     }
     // A removal, not a model reset, so views keep their column widths.
+    ShowPendingRows();
     beginRemoveRows({}, 0, RowCount() - 1);
     cells_.Release();
     std::vector<bool>().swap(checked_);
     pool_.Release();
     garbage_ = 0;
+    shown_ = 0;
     endRemoveRows();
 }
 
-QPersistentModelIndex ListModel::RowRef(int row) const {
+QPersistentModelIndex ListModel::RowRef(int row) {
     CheckRow(row);
+    ShowPendingRows();
     return QPersistentModelIndex(createIndex(row, 0));
 }
 
@@ -226,7 +247,7 @@ int ListModel::PositionOf(const QPersistentModelIndex& ref) {
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : RowCount();
+    return parent.isValid() ? 0 : shown_;
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const {

@@ -46,7 +46,11 @@ public:
     void RemoveRow(int row);
     void Clear();
 
-    QPersistentModelIndex RowRef(int row) const;
+    // Views learn of appended rows in one batch per turn of the event loop (telling them of
+    // each row alone costs more than reading a photo); this tells them now.
+    void ShowPendingRows();
+
+    QPersistentModelIndex RowRef(int row);
     // -1 when the referenced row no longer exists.
     static int PositionOf(const QPersistentModelIndex& ref);
 
@@ -134,6 +138,8 @@ private:
         int widthTwips = 0;
     };
 
+    void EmitChanged(int row, int column, const QList<int>& roles);
+
     void CheckRow(int row) const;
     void CheckColumn(int column) const;
     Span& Cell(int row, int column) { return cells_[CellAt(row, column)]; }
@@ -152,6 +158,8 @@ private:
     std::vector<bool> checked_;
     FlatArray<char16_t> pool_;
     std::size_t garbage_ = 0; // pool units no longer referenced by any cell
+    int shown_ = 0;           // rows the views have been told of
+    bool showQueued_ = false;
 };
 
 } // namespace fennaway

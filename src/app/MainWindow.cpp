@@ -5,6 +5,7 @@
 #include "app/CursorImage.h"
 #include "app/GuardedOperation.h"
 #include "app/ListModel.h"
+#include "app/ReportListView.h"
 #include "app/Settings.h"
 #include "filelist/AddFiles.h"
 #include "filelist/SampleFiles.h"
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QTreeView>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -85,20 +85,12 @@ void Form1::BuildControls() {
     resultsModel_ = new ListModel(true, this);
     const auto makeList = [this](ListModel* model, const QString& name, const QRect& geometry,
                                  const QString& tip) {
-        auto* view = new QTreeView(this);
+        auto* view = new ReportListView(this);
         view->setObjectName(name);
         view->setModel(model);
         view->setGeometry(geometry);
         view->setFont(ArialBold(9));
         view->setToolTip(tip);
-        view->setRootIsDecorated(false);
-        view->setUniformRowHeights(true);
-        view->setItemsExpandable(false);
-        view->setSelectionMode(QAbstractItemView::SingleSelection);
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        view->header()->setStretchLastSection(false);
         view->viewport()->setMouseTracking(true);
         view->viewport()->installEventFilter(this);
         return view;
@@ -253,7 +245,7 @@ void Form1::ApplyPointer() {
 }
 
 void Form1::SetProgressValue(int value) {
-    progressBar1_->setValue(value);
+    progressBar1_->SetValueDeferred(value);
 }
 void Form1::SetProgressText(const QString& text) {
     progressBar1_->SetCaption(text);

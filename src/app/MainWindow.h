@@ -13,13 +13,13 @@
 #include <memory>
 
 class QPushButton;
-class QTreeView;
 
 namespace fennaway {
 
 class CaptionProgressBar;
 class ErrorBox;
 class ListModel;
+class ReportListView;
 
 // The main window. Handlers are plain methods named after control and event; the widgets
 // only forward their events to them.
@@ -66,8 +66,8 @@ public:
 
     ListModel& FileListModel() { return *fileModel_; }
     ListModel& ResultsModel() { return *resultsModel_; }
-    QTreeView* ListView1() const { return listView1_; }
-    QTreeView* ListView2() const { return listView2_; }
+    ReportListView* ListView1() const { return listView1_; }
+    ReportListView* ListView2() const { return listView2_; }
     CaptionProgressBar* ProgressBar1() const { return progressBar1_; }
     // The button with the given number (1..13), or null.
     QPushButton* PushButton(int number) const;
@@ -93,8 +93,8 @@ private:
 
     ListModel* fileModel_ = nullptr;
     ListModel* resultsModel_ = nullptr;
-    QTreeView* listView1_ = nullptr;
-    QTreeView* listView2_ = nullptr;
+    ReportListView* listView1_ = nullptr;
+    ReportListView* listView2_ = nullptr;
     CaptionProgressBar* progressBar1_ = nullptr;
     std::array<QPushButton*, 14> buttons_{};
 

@@ -39,6 +39,8 @@ TEST_F(ListModelTest, PassesTheModelTesterThroughEveryOperation) {
             model.AddColumn("Value", 6000); // a column added after rows exist
         }
     }
+    QCoreApplication::processEvents(); // views learn of appended rows at the next turn
+    EXPECT_EQ(model.rowCount(), 20);
     EXPECT_EQ(model.Text(2), "Tag2:");
     EXPECT_EQ(model.SubItem(2, 1), "");
     EXPECT_EQ(model.SubItem(10, 1), "10");
@@ -47,8 +49,10 @@ TEST_F(ListModelTest, PassesTheModelTesterThroughEveryOperation) {
     model.SetColumnWidthTwips(1, 100);
     model.RemoveRow(0);
     model.RemoveRow(model.RowCount() - 1);
+    model.AppendRow("unseen"); // removed before views heard of it
     model.Clear();
     model.AppendRow("again");
+    QCoreApplication::processEvents();
     EXPECT_EQ(model.RowCount(), 1);
 }
 
@@ -62,6 +66,8 @@ TEST_F(ListModelTest, ResultsListShowsTextsTicksAndCaptions) {
     model.AppendRow("");
 
     EXPECT_EQ(model.RowCount(), 3);
+    EXPECT_EQ(model.rowCount(), 0); // views learn of new rows in one batch, at the next turn
+    QCoreApplication::processEvents();
     EXPECT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.columnCount(), 2);
     EXPECT_EQ(model.Text(1), "Make:");
@@ -118,26 +124,39 @@ TEST_F(ListModelTest, SignalsNameTheChangedCells) {
     ListModel model(true);
     AddResultColumns(model);
     model.AppendRow("first");
+    QCoreApplication::processEvents();
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
 
+    // Rows appended between two turns of the event loop arrive as one insertion, with the
+    // texts set meanwhile; no change is signalled for rows the views have not seen.
     const int row = model.AppendRow("Make:");
     model.SetSubItem(row, 1, "Canon");
-    model.SetChecked(row, true);
-    model.RemoveRow(0);
-    model.Clear();
-
+    model.AppendRow("Model:");
+    EXPECT_EQ(inserted.size(), 0);
+    QCoreApplication::processEvents();
     ASSERT_EQ(inserted.size(), 1);
     EXPECT_EQ(inserted[0][1].toInt(), 1);
-    EXPECT_EQ(inserted[0][2].toInt(), 1);
+    EXPECT_EQ(inserted[0][2].toInt(), 2);
+    EXPECT_EQ(changed.size(), 0);
+    EXPECT_EQ(model.data(model.index(1, 1), Qt::DisplayRole).toString(), "Canon");
+
+    model.SetSubItem(row, 1, "Nikon");
+    model.SetChecked(row, true);
+    model.RemoveRow(0);
+    model.AppendRow("pending");
+    model.Clear(); // shows the pending row first, so the removal names every row
+
     ASSERT_EQ(changed.size(), 2);
     EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
     EXPECT_EQ(changed[0][0].toModelIndex().column(), 1);
     EXPECT_EQ(changed[1][2].value<QList<int>>(), QList<int>{Qt::CheckStateRole});
+    EXPECT_EQ(inserted.size(), 2);
     ASSERT_EQ(removed.size(), 2);
     EXPECT_EQ(removed[1][1].toInt(), 0);
-    EXPECT_EQ(removed[1][2].toInt(), 0);
+    EXPECT_EQ(removed[1][2].toInt(), 2);
+    EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.ColumnCount(), 2); // clearing keeps the columns
 }
 

@@ -14,7 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QTreeView>
+#include <QTableView>
 
 #include <set>
 #include <string>
@@ -217,7 +217,7 @@ void ShowStyledWindow(const QString& sheet, QWidget& window) {
     item->setCheckState(Qt::Checked);
     model->setItem(0, 0, item);
     model->setItem(0, 1, new QStandardItem("Kestrel"));
-    auto* list = new QTreeView(&window);
+    auto* list = new QTableView(&window);
     list->setObjectName("ListView2");
     list->setModel(model);
     list->setToolTip("Move | line to right and out of window to reveal full names.");
@@ -245,7 +245,7 @@ TEST(Skin, ParsesAndStylesTheWindow) {
     {
         QWidget window;
         ShowStyledWindow(sheet, window);
-        const auto* list = window.findChild<QTreeView*>("ListView2");
+        const auto* list = window.findChild<QTableView*>("ListView2");
         EXPECT_EQ(list->palette().color(QPalette::Highlight), QColor("#3b82c4"))
             << "the sheet's rules did not reach the list";
     }

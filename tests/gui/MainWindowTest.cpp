@@ -4,11 +4,11 @@
 #include "app/CaptionProgressBar.h"
 #include "filelist/SampleFiles.h"
 
+#include "app/ReportListView.h"
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeView>
 
 namespace fennaway::testing {
 namespace {
