@@ -7,7 +7,9 @@
 //   bench_listmodel texts N                only the making of the texts, for reference
 
 #include "app/ListModel.h"
+#include "platform/Yield.h"
 
+#include <QCoreApplication>
 #include <QStandardItemModel>
 
 #include <algorithm>
@@ -81,7 +83,9 @@ int RunOne(const std::string& which, int rows) {
         Fill(rows, [&](const QString& tag, const QString& value) {
             const int row = model->AppendRow(tag);
             model->SetSubItem(row, 1, value);
+            fennaway::YieldToEventLoop(); // the run's yield: new rows are announced there
         });
+        QCoreApplication::processEvents();
         checksum = model->rowCount();
     } else if (which == "texts") {
         // Only the making of the texts, which both models pay alike.
@@ -144,6 +148,7 @@ double Median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
     const std::string mode = argc >= 2 ? argv[1] : "";
     if (mode == "listmodel" || mode == "standard" || mode == "texts") {
         return RunOne(mode, argc >= 3 ? std::atoi(argv[2]) : 1000000);
