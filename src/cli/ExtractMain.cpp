@@ -39,11 +39,20 @@ Exit status: 0 when every file was processed, 2 on a usage error.
 void AppendEscaped(std::string& out, std::string_view cell) {
     for (const char c : cell) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        default: out.push_back(c);
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        default:
+            out.push_back(c);
         }
     }
 }
@@ -98,8 +107,8 @@ int main(int argc, char** argv) {
         return Usage("no files given");
 
     using fennaway::exif::clsEXIF;
-    clsEXIF reader = iniPath.empty() ? clsEXIF(ProgramFolder(argv[0]))
-                                     : clsEXIF::WithIniPath(iniPath);
+    clsEXIF reader =
+        iniPath.empty() ? clsEXIF(ProgramFolder(argv[0])) : clsEXIF::WithIniPath(iniPath);
     std::string out;
     for (const std::string& file : files) {
         AppendRow(out, "FILE", file);
@@ -112,8 +121,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "fennaway-extract: %s: %s\n", file.c_str(),
                          e.Description().c_str());
         }
-        fennaway::ForEachListingRow(reader.ListInfo(),
-                                    [&](std::string_view t, std::string_view v) { AppendRow(out, t, v); });
+        fennaway::ForEachListingRow(reader.ListInfo(), [&](std::string_view t, std::string_view v) {
+            AppendRow(out, t, v);
+        });
         if (out.size() > (1u << 16)) {
             std::fwrite(out.data(), 1, out.size(), stdout);
             out.clear();

@@ -28,7 +28,7 @@ template <typename OnRow> void ForEachListingRow(std::string_view info, OnRow&& 
                 onRow(std::string_view(), line);
             else
                 onRow(line.substr(0, colon + 1),
-                     colon + 2 <= line.size() ? line.substr(colon + 2) : std::string_view());
+                      colon + 2 <= line.size() ? line.substr(colon + 2) : std::string_view());
         }
         if (brk == std::string_view::npos)
             return;
