@@ -51,11 +51,7 @@ public:
         }
     }
 
-    // For a step that runs a nested numbered step: the failure reports the number current
-    // at the moment it happened.
-    void SetCurrent(int number) { current_ = number; }
     int Current() const { return current_; }
-    const QString& Location() const { return location_; }
 
 private:
     ErrorReporter& reporter_;
