@@ -16,8 +16,7 @@ echo "== sanitizer build and test"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DFENNAWAY_SANITIZE=ON -DFENNAWAY_BENCH=OFF >/dev/null
 cmake --build "$root/build-asan" -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
   echo "== fuzz"

@@ -51,6 +51,9 @@ public:
         }
     }
 
+    // A numbered step inside a step's body (a loop within one call) moves the number on, so
+    // that a failure reports the step that was running.
+    void SetCurrent(int number) { current_ = number; }
     int Current() const { return current_; }
 
 private:

@@ -95,6 +95,9 @@ private:
         }
         // New elements are zero: an empty Span, a NUL unit.
         void GrowBy(std::size_t count) {
+            if (count == 0) {
+                return; // also keeps a null buffer away from memset
+            }
             Reserve(size_ + count);
             std::memset(static_cast<void*>(data_ + size_), 0, count * sizeof(T));
             size_ += count;
