@@ -20,7 +20,14 @@ ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-asan" --output-on-fail
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
   echo "== fuzz"
-  "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-60}"
+  # libFuzzer reports every new input; keep its log, show the end (all of it on failure).
+  mkdir -p "$root/build"
+  if ! "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-60}" >"$root/build/fuzz.log" 2>&1; then
+    cat "$root/build/fuzz.log"
+    echo "fuzzing found a problem (log above)" >&2
+    exit 1
+  fi
+  tail -n 6 "$root/build/fuzz.log"
 fi
 
 if [ -x "$root/scripts/e2e.sh" ]; then
