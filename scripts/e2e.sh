@@ -71,7 +71,10 @@ trap 'fail "interrupted"' INT TERM
 # --- X server -----------------------------------------------------------------------------
 for n in $(seq 97 140); do
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    # -noreset: a server that resets when its last client (the readiness probe) leaves refuses
+    # connections meanwhile, which on a first start, with no keymap cached yet, lasts long
+    # enough to turn the program away.
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq $((T_SERVER * 10))); do
         DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && { XDISPLAY=":$n"; break; }
