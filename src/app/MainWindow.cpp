@@ -178,7 +178,6 @@ void Form1::Form_Load() {
             const auto cursor = LoadCursorFile(cursorPath);
             if (!cursor)
                 throw std::runtime_error("Invalid picture");
-            handImage_ = cursor->pixmap();
             handCursor_ = *cursor;
         });
     }
@@ -233,10 +232,7 @@ void Form1::ApplyPointer() {
         setCursor(Qt::WaitCursor);
         break;
     case PointerState::Custom:
-        if (!handImage_.isNull())
-            setCursor(handCursor_);
-        else
-            setCursor(Qt::ArrowCursor);
+        setCursor(handCursor_.value_or(QCursor(Qt::ArrowCursor)));
         break;
     case PointerState::Default:
         setCursor(Qt::ArrowCursor);

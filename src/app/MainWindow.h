@@ -5,12 +5,12 @@
 #include "extract/ExtractionRun.h"
 
 #include <QCursor>
-#include <QPixmap>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPushButton;
 
@@ -61,7 +61,7 @@ public:
 
     const QString& AppTitle() const { return appTitle_; }
     const QString& ProgramFolder() const { return programFolder_; }
-    bool HasCustomPointerImage() const { return !handImage_.isNull(); }
+    bool HasCustomPointerImage() const { return handCursor_.has_value(); }
     bool RunInProgress() const { return run_->RunInProgress(); }
 
     ListModel& FileListModel() { return *fileModel_; }
@@ -100,8 +100,7 @@ private:
 
     std::unique_ptr<ExtractionRun> run_;
     PointerState pointer_ = PointerState::Default;
-    QPixmap handImage_;
-    QCursor handCursor_;
+    std::optional<QCursor> handCursor_; // none when HAND-M.CUR is absent or unreadable
     bool closed_ = false;
     std::function<void()> exit_;
 };

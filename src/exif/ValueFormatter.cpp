@@ -54,15 +54,50 @@ std::string Derived(const Rational& r, double (*f)(double), int decimals, char s
     return s.empty() ? r.Text() : s;
 }
 
+struct Presentation {
+    double (*derive)(double);
+    int decimals;
+};
+
+// The per-tag presentation of a rational, or none for the plain "N/D" form (and, with two
+// or more values, the list of quotients).
+std::optional<Presentation> PresentationOf(std::int32_t tag, bool signedForm) {
+    const auto identity = [](double q) { return q; };
+    if (signedForm) {
+        switch (tag) {
+        case 37377: // ShutterSpeedValue: APEX to 1/seconds
+            return Presentation{[](double q) { return std::pow(2.0, q); }, 0};
+        case 37380: // ExposureBiasValue
+            return Presentation{identity, 1};
+        default:
+            return std::nullopt;
+        }
+    }
+    switch (tag) {
+    case 282:
+    case 283:
+    case 33437:
+    case 37382:
+    case 37386:
+    case 41486:
+    case 41487:
+        return Presentation{identity, 1};
+    case 33434: // ExposureTime as 1/seconds
+        return Presentation{[](double q) { return 1 / q; }, 0};
+    case 37378: // ApertureValue and MaxApertureValue: APEX to an f-number
+    case 37381:
+        return Presentation{[](double q) { return std::pow(std::sqrt(2.0), q); }, 1};
+    default:
+        return std::nullopt;
+    }
+}
+
 std::string FormatRational(TagRecord& rec, const ByteView& raw, const EntryContext& ctx,
                            bool signedForm) {
     const bool le = ctx.littleEndian;
     const char sep = ctx.decimalSeparator;
-    if (rec.Count >= 2 &&
-        !(signedForm ? rec.Tag == 37377 || rec.Tag == 37380
-                     : rec.Tag == 282 || rec.Tag == 283 || rec.Tag == 33437 || rec.Tag == 37382 ||
-                           rec.Tag == 37386 || rec.Tag == 41486 || rec.Tag == 41487 ||
-                           rec.Tag == 33434 || rec.Tag == 37378 || rec.Tag == 37381)) {
+    const std::optional<Presentation> shown = PresentationOf(rec.Tag, signedForm);
+    if (rec.Count >= 2 && !shown) {
         std::string text;
         for (std::int64_t k = 0; k < rec.Count; ++k) {
             const Rational r = ReadRational(raw, 8 * k, signedForm, le);
@@ -76,39 +111,11 @@ std::string FormatRational(TagRecord& rec, const ByteView& raw, const EntryConte
     const Rational r = ReadRational(raw, 0, signedForm, le);
     if (r.quotient)
         rec.Value = *r.quotient;
-    const auto identity = [](double q) { return q; };
-    if (!signedForm) {
-        switch (rec.Tag) {
-        case 282:
-        case 283:
-        case 33437:
-        case 37382:
-        case 37386:
-        case 41486:
-        case 41487:
-            return Derived(r, identity, 1, sep);
-        case 33434:
-            if (r.quotient && *r.quotient == 0)
-                throw ParseFailure("Division by zero.");
-            return Derived(
-                r, [](double q) { return 1 / q; }, 0, sep);
-        case 37378:
-        case 37381:
-            return Derived(
-                r, [](double q) { return std::pow(std::sqrt(2.0), q); }, 1, sep);
-        default:
-            return r.Text();
-        }
-    }
-    switch (rec.Tag) {
-    case 37377:
-        return Derived(
-            r, [](double q) { return std::pow(2.0, q); }, 0, sep);
-    case 37380:
-        return Derived(r, identity, 1, sep);
-    default:
+    if (!shown)
         return r.Text();
-    }
+    if (rec.Tag == 33434 && !signedForm && r.quotient && *r.quotient == 0)
+        throw ParseFailure("Division by zero.");
+    return Derived(r, shown->derive, shown->decimals, sep);
 }
 
 std::string FormatUndefined(const TagRecord& rec, const ByteView& raw) {
