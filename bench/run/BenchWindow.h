@@ -3,9 +3,9 @@
 // What both run benchmarks share: a large photo set made of links to the corpus, and a real
 // main window set up as a user has it when they click "Start Extrating".
 
-#include "app/ListModel.h"
+#include "ui/ListModel.h"
 #include "app/MainWindow.h"
-#include "app/Settings.h"
+#include "ui/Settings.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>

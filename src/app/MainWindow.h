@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Services.h"
-#include "app/WindowPointer.h"
+#include "ui/WindowPointer.h"
 #include "extract/ExtractionRun.h"
 
 #include <QCursor>

@@ -1,7 +1,7 @@
 #include "extract/ExtractionRun.h"
 
-#include "app/GuardedOperation.h"
-#include "app/ListModel.h"
+#include "ui/GuardedOperation.h"
+#include "ui/ListModel.h"
 #include "exif/clsEXIF.h"
 #include "extract/ResultRows.h"
 #include "platform/Dialogs.h"

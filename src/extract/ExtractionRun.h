@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/WindowPointer.h"
+#include "ui/WindowSurface.h"
 
 #include <QString>
 
@@ -14,18 +14,6 @@ class clsEXIF;
 class Dialogs;
 class ErrorReporter;
 class ListModel;
-
-// What a long operation needs of the main window.
-class WindowSurface {
-public:
-    virtual ~WindowSurface() = default;
-    virtual PointerState Pointer() const = 0;
-    virtual void SetPointer(PointerState state) = 0;
-    virtual void SetProgressValue(int value) = 0;
-    virtual void SetProgressText(const QString& text) = 0;
-    // True once the window has been closed: loops stop where they stand.
-    virtual bool Closed() const = 0;
-};
 
 // "Start Extrating" and "Clear Results".
 class ExtractionRun {

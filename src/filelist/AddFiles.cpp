@@ -1,7 +1,7 @@
 #include "filelist/AddFiles.h"
 
-#include "app/GuardedOperation.h"
-#include "app/ListModel.h"
+#include "ui/GuardedOperation.h"
+#include "ui/ListModel.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
 #include "shared/PathNames.h"

@@ -1,7 +1,7 @@
 #include "filelist/SampleFiles.h"
 
-#include "app/ListModel.h"
-#include "app/Settings.h"
+#include "ui/ListModel.h"
+#include "ui/Settings.h"
 #include "filelist/FolderListing.h"
 #include "platform/Dialogs.h"
 #include "platform/FileAttributes.h"

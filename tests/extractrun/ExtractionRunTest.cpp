@@ -1,6 +1,6 @@
 #include "gui/FormFixture.h"
 
-#include "app/CaptionProgressBar.h"
+#include "ui/CaptionProgressBar.h"
 #include "exif/ExifFixture.h"
 
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "filelist/AddFiles.h"
 
-#include "app/GuardedOperation.h"
-#include "app/ListModel.h"
+#include "ui/GuardedOperation.h"
+#include "ui/ListModel.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeFileDialogs.h"
 #include "support/QtApp.h"

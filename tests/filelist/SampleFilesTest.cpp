@@ -1,7 +1,7 @@
 #include "filelist/SampleFiles.h"
 
-#include "app/ListModel.h"
-#include "app/Settings.h"
+#include "ui/ListModel.h"
+#include "ui/Settings.h"
 #include "platform/Yield.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeShell.h"

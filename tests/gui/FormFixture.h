@@ -3,9 +3,9 @@
 // A real main window with scripted dialogs, settings in a temporary folder and a program
 // folder of its own, for tests that drive the handlers.
 
-#include "app/ListModel.h"
+#include "ui/ListModel.h"
 #include "app/MainWindow.h"
-#include "app/Settings.h"
+#include "ui/Settings.h"
 #include "platform/Yield.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeFileDialogs.h"

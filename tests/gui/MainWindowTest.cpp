@@ -1,10 +1,10 @@
 #include "gui/FormFixture.h"
 
 #include "app/ApplicationTitle.h"
-#include "app/CaptionProgressBar.h"
+#include "ui/CaptionProgressBar.h"
 #include "filelist/SampleFiles.h"
 
-#include "app/ReportListView.h"
+#include "ui/ReportListView.h"
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "app/ReportListView.h"
+#include "ui/ReportListView.h"
 
 #include <QEvent>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "app/ListModel.h"
+#include "ui/ListModel.h"
 
 #include "support/QtApp.h"
 

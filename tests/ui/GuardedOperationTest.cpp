@@ -1,4 +1,4 @@
-#include "app/GuardedOperation.h"
+#include "ui/GuardedOperation.h"
 
 #include "exif/ExifError.h"
 #include "support/FakeDialogs.h"

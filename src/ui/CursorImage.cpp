@@ -1,4 +1,4 @@
-#include "app/CursorImage.h"
+#include "ui/CursorImage.h"
 
 #include <QBuffer>
 #include <QFile>
