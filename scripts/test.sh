@@ -33,5 +33,11 @@ fi
 if [ -x "$root/scripts/e2e.sh" ]; then
   echo "== end to end"
   "$root/scripts/e2e.sh" "$root/build" "$root/build/e2e/screenshot.png"
+  # Further scenarios: scripts/e2e/NAME.sh BUILD_DIR (lib.sh is their shared part).
+  for scenario in "$root"/scripts/e2e/*.sh; do
+    [ "$(basename "$scenario")" = lib.sh ] && continue
+    echo "-- $(basename "$scenario" .sh)"
+    "$scenario" "$root/build"
+  done
 fi
 echo "All tests passed."
