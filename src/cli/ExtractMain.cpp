@@ -1,18 +1,22 @@
-// fennaway-extract: the rows that "Start Extrating" would add, one per line, for scripting.
+// fennaway-extract: the rows that "Start Extrating" would add, for scripting.
+#include "cli/CliOptions.h"
+#include "cli/OutputFormats.h"
+#include "cli/ReadInOrder.h"
 #include "exif/clsEXIF.h"
-#include "extract/ResultRows.h"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
-#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
+using namespace fennaway;
+
 constexpr const char* kHelp =
-    R"(Usage: fennaway-extract [--ini PATH] FILE...
+    R"(Usage: fennaway-extract [OPTION]... FILE...
 
 Reads the EXIF data of each FILE, in order, and prints the rows that Fennaway's
 "Start Extrating" adds to its results list, one row per line:
@@ -27,42 +31,31 @@ carriage return \r and a line feed \n, so every row stays on one line.
 A file that fails to read also gets the reader's error on standard error, and the
 run goes on with the next file.
 
+Output (one of):
+  --csv        CSV (RFC 4180) with the header file,tag,value: one record per
+               named tag (the tag without its colon); a file without tags gives
+               one record with an empty tag and its message as the value
+  --json       JSON lines, one object per file: {"file", "state" (Parsed,
+               NotExif or Failed), "tags": [{"tag", "value"}...], "error"}
+  --report     the window's text report, every row ticked: padded columns,
+               a tab after every cell, CR LF line ends
+
 Options:
   --ini PATH   restyle values with this exif.ini (default: exif.ini beside
                this program, if there is one)
-  --help       show this help
+  -r, --recursive
+               read the files of each FOLDER argument and of all its
+               sub-folders, in the order of the window's folder scan
+  --ext EXT    with -r, only files with this extension (default: *, all)
+  -j N         read with N threads; the output is the same as with one
+  -h, --help   show this help
+  --version    show the version
   --           treat every further argument as a file
 
-Exit status: 0 when every file was processed, 2 on a usage error.
+Exit status: 0 when every file was read (with or without EXIF data), 1 when a
+file could not be read or the output could not be written, 2 on a usage error or
+an --ini that is not a readable file.
 )";
-
-void AppendEscaped(std::string& out, std::string_view cell) {
-    for (const char c : cell) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        default:
-            out.push_back(c);
-        }
-    }
-}
-
-void AppendRow(std::string& out, std::string_view tag, std::string_view value) {
-    AppendEscaped(out, tag);
-    out.push_back('\t');
-    AppendEscaped(out, value);
-    out.push_back('\n');
-}
 
 std::string ProgramFolder(const char* argv0) {
     std::error_code ec;
@@ -72,63 +65,78 @@ std::string ProgramFolder(const char* argv0) {
     return exe.parent_path().string();
 }
 
-int Usage(const char* message) {
-    std::fprintf(stderr, "fennaway-extract: %s\nTry 'fennaway-extract --help'.\n", message);
+int Usage(const std::string& message) {
+    std::fprintf(stderr, "fennaway-extract: %s\nTry 'fennaway-extract --help'.\n", message.c_str());
     return 2;
+}
+
+bool IsReadableFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), R_OK) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string iniPath;
-    std::vector<std::string> files;
-    bool optionsDone = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (!optionsDone && arg == "--help") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (!optionsDone && arg == "--") {
-            optionsDone = true;
-        } else if (!optionsDone && arg == "--ini") {
-            if (++i == argc)
-                return Usage("--ini needs a path");
-            iniPath = argv[i];
-        } else if (!optionsDone && arg.starts_with("--ini=")) {
-            iniPath = std::string(arg.substr(6));
-        } else if (!optionsDone && arg.starts_with("--")) {
-            return Usage(("unknown option " + std::string(arg)).c_str());
-        } else {
-            files.emplace_back(arg);
-        }
+    const cli::ParsedCommandLine parsed =
+        cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (parsed.action) {
+    case cli::ParsedCommandLine::Action::Help:
+        std::fputs(kHelp, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case cli::ParsedCommandLine::Action::Version:
+        std::printf("fennaway-extract %s\n", FENNAWAY_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case cli::ParsedCommandLine::Action::UsageError:
+        return Usage(parsed.error);
+    case cli::ParsedCommandLine::Action::Run:
+        break;
     }
-    if (files.empty())
-        return Usage("no files given");
+    const cli::CliOptions& options = parsed.options;
+    if (!options.iniPath.empty() && !IsReadableFile(options.iniPath))
+        return Usage("--ini " + options.iniPath + ": not a readable file");
 
-    using fennaway::exif::clsEXIF;
-    clsEXIF reader =
-        iniPath.empty() ? clsEXIF(ProgramFolder(argv[0])) : clsEXIF::WithIniPath(iniPath);
-    std::string out;
-    for (const std::string& file : files) {
-        AppendRow(out, "FILE", file);
-        try {
-            reader.ImageFile(file);
-        } catch (const fennaway::exif::ExifError& e) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-            std::fflush(stdout);
-            std::fprintf(stderr, "fennaway-extract: %s: %s\n", file.c_str(),
-                         e.Description().c_str());
-        }
-        fennaway::ForEachListingRow(reader.ListInfo(), [&](std::string_view t, std::string_view v) {
-            AppendRow(out, t, v);
+    const std::string programFolder = ProgramFolder(argv[0]);
+    const auto makeReader = [&] {
+        return options.iniPath.empty() ? exif::clsEXIF(programFolder)
+                                       : exif::clsEXIF::WithIniPath(options.iniPath);
+    };
+
+    std::vector<std::string> files;
+    files.reserve(options.inputs.size());
+    for (const std::string& input : options.inputs)
+        files.push_back(input);
+
+    const auto format = cli::MakeOutputFormat(options.mode);
+    cli::OutputSink out(stdout);
+    bool anyFailed = false;
+    try {
+        format->Begin(out.Buffer());
+        cli::ReadInOrder(files, options.jobs, makeReader, [&](cli::FileResult&& result) {
+            format->File(result, out.Buffer());
+            if (result.state == exif::ParseState::Failed) {
+                anyFailed = true;
+                // The error follows the rows it belongs to on a terminal.
+                out.Flush(true);
+                const std::string why = IsDirectory(result.path)
+                                            ? "is a folder (use -r to read the files in it)"
+                                            : result.error;
+                std::fprintf(stderr, "fennaway-extract: %s: %s\n", result.path.c_str(),
+                             why.c_str());
+            }
+            out.Flush();
         });
-        if (out.size() > (1u << 16)) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-        }
+        format->End(out.Buffer());
+        out.Flush(true);
+    } catch (const cli::OutputError& e) {
+        std::fprintf(stderr, "fennaway-extract: cannot write the output: %s\n", e.what());
+        return 1;
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return anyFailed ? 1 : 0;
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "cli/CliOptions.h"
+#include "cli/FileResult.h"
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace fennaway::cli {
+
+// Standard output could not be written; `what()` says why.
+class OutputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Buffered output to a stream; a failed write throws OutputError.
+class OutputSink {
+public:
+    explicit OutputSink(std::FILE* stream) : stream_(stream) {}
+    std::string& Buffer() { return buffer_; }
+    // Writes the buffer out once it is large, or always when `force`.
+    void Flush(bool force = false);
+
+private:
+    std::FILE* stream_;
+    std::string buffer_;
+};
+
+// Turns the results of one run into one output format.
+class OutputFormat {
+public:
+    virtual ~OutputFormat() = default;
+    virtual void Begin(std::string& /*out*/) {}
+    virtual void File(const FileResult& result, std::string& out) = 0;
+    virtual void End(std::string& /*out*/) {}
+};
+
+std::unique_ptr<OutputFormat> MakeOutputFormat(OutputMode mode);
+
+// Pieces the formats share, public for their tests.
+void AppendEscapedCell(std::string& out, std::string_view cell); // \\ \t \r \n
+void AppendCsvField(std::string& out, std::string_view field);   // RFC 4180
+void AppendJsonString(std::string& out, std::string_view text);  // invalid UTF-8 -> U+FFFD
+std::size_t CodePoints(std::string_view utf8);
+
+} // namespace fennaway::cli

@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""fennaway-extract as scripts use it: conventions, the CSV, JSON and report modes, -j.
+
+    test_extract_modes.py BIN_DIR [CORPUS_DIR]
+
+BIN_DIR holds fennaway-extract and the generated Samples folder. Ends with the line
+'N passed, N failed'.
+"""
+import csv
+import io
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import traceback
+
+BIN = sys.argv[1]
+CORPUS = sys.argv[2] if len(sys.argv) > 2 else ""
+EXE = os.path.join(BIN, "fennaway-extract")
+SAMPLES = sorted(os.path.join(BIN, "Samples", n) for n in os.listdir(os.path.join(BIN, "Samples")))
+GOOD = [p for p in SAMPLES if "damaged" not in p]
+DAMAGED = [p for p in SAMPLES if "damaged" in p]
+
+
+def run(*args):
+    p = subprocess.run([EXE, *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                       env={**os.environ, "LC_ALL": "C"})
+    return p.returncode, p.stdout, p.stderr.decode("utf-8", "replace")
+
+
+def rows(out):
+    """The default row stream as (tag, value) pairs, cells unescaped."""
+    def unescape(cell):
+        res, i = [], 0
+        while i < len(cell):
+            if cell[i] == "\\" and i + 1 < len(cell):
+                res.append({"\\": "\\", "t": "\t", "r": "\r", "n": "\n"}[cell[i + 1]])
+                i += 2
+            else:
+                res.append(cell[i])
+                i += 1
+        return "".join(res)
+    return [tuple(unescape(c) for c in line.split("\t")) for line in
+            out.decode("utf-8").split("\n")[:-1]]
+
+
+def files_of(row_pairs):
+    """{path: [(tag, value)...]} from the default rows, in order."""
+    result, current = {}, None
+    for tag, value in row_pairs:
+        if tag == "FILE":
+            current = result.setdefault(value, [])
+        else:
+            current.append((tag, value))
+    return result
+
+
+def test_conventions():
+    cases = [
+        (["-h"], 0, "Usage: fennaway-extract"),
+        (["--help"], 0, "Usage: fennaway-extract"),
+        (["--version"], 0, "fennaway-extract "),
+        (GOOD, 0, "FILE\t"),
+        (GOOD + DAMAGED, 1, "FILE\t"),
+        ([os.path.join(BIN, "no-such.jpg")], 1, "FILE\t"),
+        ([], 2, ""),
+        (["--bogus", GOOD[0]], 2, ""),
+        (["--ini", os.path.join(BIN, "no-such.ini"), GOOD[0]], 2, ""),
+        (["--ini", BIN, GOOD[0]], 2, ""),
+        (["--csv", "--json", GOOD[0]], 2, ""),
+        (["-j", "0", GOOD[0]], 2, ""),
+        (["--ext", "jpg", GOOD[0]], 2, ""),
+        (["--", "-h"], 1, "FILE\t-h\n"),
+    ]
+    for args, status, start in cases:
+        code, out, err = run(*args)
+        assert code == status, (args, code, err)
+        assert out.decode().startswith(start), (args, out[:80])
+        if status == 2:
+            assert out == b"" and err.startswith("fennaway-extract: "), (args, err)
+    code, out, err = run(os.path.join(BIN, "Samples"))
+    assert code == 1 and "is a folder" in err, err
+
+
+def test_csv_matches_rows():
+    code, out, _ = run(*SAMPLES)
+    expected = files_of(rows(out))
+    code, out, _ = run("--csv", *SAMPLES)
+    assert code == 1
+    assert b"\r\n" in out
+    records = list(csv.reader(io.StringIO(out.decode("utf-8"), newline="")))
+    assert records[0] == ["file", "tag", "value"], records[0]
+    got = {}
+    for path, tag, value in records[1:]:
+        got.setdefault(path, []).append((tag, value))
+    assert list(got) == list(expected), (list(got), list(expected))
+    for path, pairs in expected.items():
+        named = [(t[:-1], v) for t, v in pairs if t]
+        if named:
+            assert got[path] == named, path
+        else:
+            message = next((v for t, v in pairs if v), "")
+            assert got[path] == [("", message)], (path, got[path])
+
+
+def test_json_lines():
+    code, out, _ = run(*SAMPLES)
+    expected = files_of(rows(out))
+    code, out, _ = run("--json", *SAMPLES)
+    objects = [json.loads(line) for line in out.decode("utf-8").splitlines()]
+    assert [o["file"] for o in objects] == list(expected)
+    states = {o["state"] for o in objects}
+    assert states == {"Parsed", "NotExif", "Failed"}, states
+    for o in objects:
+        assert set(o) == {"file", "state", "tags", "error"}
+        named = [(t[:-1], v) for t, v in expected[o["file"]] if t]
+        assert [(t["tag"], t["value"]) for t in o["tags"]] == named
+        assert (o["error"] is None) == (o["state"] != "Failed"), o
+
+
+def test_json_paths_not_utf8():
+    with tempfile.TemporaryDirectory() as d:
+        name = os.path.join(d.encode(), b"caf\xe9\n.jpg")
+        with open(name, "wb") as f:
+            f.write(b"x" * 100)
+        p = subprocess.run([EXE.encode(), b"--json", name], stdout=subprocess.PIPE)
+        obj = json.loads(p.stdout.decode("utf-8"))  # strict: fails on invalid UTF-8
+        assert obj["file"].endswith("caf\ufffd\n.jpg"), obj["file"]
+        assert obj["state"] == "NotExif"
+
+
+def test_report_is_padded():
+    code, out, _ = run("--report", *SAMPLES)
+    lines = out.decode("utf-8").split("\r\n")
+    assert lines[-1] == "" and all(line.endswith("\t") for line in lines[:-1])
+    cells = [line[:-1].split("\t") for line in lines[:-1]]
+    assert cells[0][0].rstrip() == "Tag" and cells[0][1].rstrip() == "Value"
+    for column in (0, 1):
+        assert len({len(c[column]) for c in cells}) == 1, column  # every cell padded alike
+    body = [(c[0].rstrip(), c[1].rstrip()) for c in cells[1:]]
+    code, out, _ = run(*SAMPLES)
+    assert body == [(t.rstrip(), v.rstrip()) for t, v in rows(out)]
+
+
+def test_threads_give_identical_output():
+    files = SAMPLES * 20
+    if os.path.isdir(CORPUS):
+        files += sorted(os.path.join(CORPUS, n) for n in os.listdir(CORPUS))
+    for mode in ([], ["--csv"], ["--json"], ["--report"]):
+        one = run(*mode, "-j", "1", *files)
+        for jobs in ("2", "7"):
+            assert run(*mode, "-j", jobs, *files) == one, (mode, jobs)
+
+
+def main():
+    passed = failed = 0
+    tests = [(n, f) for n, f in sorted(globals().items()) if n.startswith("test_")]
+    for name, test in tests:
+        try:
+            test()
+            passed += 1
+            print(f"ok   {name}")
+        except Exception:  # noqa: BLE001 - report every failure and go on
+            failed += 1
+            print(f"FAIL {name}")
+            traceback.print_exc()
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
