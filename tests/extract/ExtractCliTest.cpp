@@ -72,7 +72,7 @@ TEST_F(ExtractCli, RowsOfEveryKindOfFile) {
 
     const Result r =
         Run({"--ini", (dir_.Path() / "none.ini").string(), exif, plain, missing, empty, damaged});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1); // some files could not be read
     const std::string d = dir_.Path().string();
     EXPECT_EQ(r.out, "FILE\t" + d +
                          "/tab\\tname.jpg\n"
@@ -115,7 +115,7 @@ TEST_F(ExtractCli, IniOption) {
 TEST_F(ExtractCli, HelpAndUsageErrors) {
     const Result help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: fennaway-extract [--ini PATH] FILE...")) << help.out;
+    EXPECT_TRUE(help.out.starts_with("Usage: fennaway-extract [OPTION]... FILE...")) << help.out;
     for (const auto& args : std::vector<std::vector<std::string>>{
              {}, {"--bogus", "a.jpg"}, {"--ini"}, {"--ini", "x.ini"}}) {
         const Result r = Run(args);
@@ -125,7 +125,7 @@ TEST_F(ExtractCli, HelpAndUsageErrors) {
     }
     // after "--" an option-like name is a file
     const Result r = Run({"--", "--help"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "FILE\t--help\n\tCould not open the file.\n");
 }
 
