@@ -71,7 +71,7 @@ TEST_F(ExtractCli, RowsOfEveryKindOfFile) {
     const std::string missing = (dir_.Path() / "missing.jpg").string();
 
     const Result r =
-        Run({"--ini", (dir_.Path() / "none.ini").string(), exif, plain, missing, empty, damaged});
+        Run({"--ini", dir_.Write("empty.ini", ""), exif, plain, missing, empty, damaged});
     EXPECT_EQ(r.status, 1); // some files could not be read
     const std::string d = dir_.Path().string();
     EXPECT_EQ(r.out, "FILE\t" + d +
