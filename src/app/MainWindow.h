@@ -5,6 +5,7 @@
 #include "extract/ExtractionRun.h"
 
 #include <QCursor>
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 #include <array>
@@ -49,8 +50,18 @@ public:
     // Pointer handlers.
     void PushButton_MouseMove();
     void Form_MouseMove();
-    void ListView1_MouseMove();
     void ListView2_MouseMove();
+
+    // File list: removing rows, and moving them by dragging. Positions are in the list's
+    // viewport.
+    void ListView1_MouseDown();
+    void ListView1_ItemClick(const QModelIndex& item);
+    void ListView1_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+    void ListView1_MouseUp();
+    void ListView1_DblClick();
+    void ListView1_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
+    bool IsDragging() const { return isDragging_; }
+    const QPersistentModelIndex& DraggedItem() const { return draggedItem_; }
 
     // WindowSurface
     PointerState Pointer() const override { return pointer_; }
@@ -81,6 +92,9 @@ private:
     void BuildControls();
     void ApplySkin();
     void ApplyPointer();
+    void ApplyListView1Pointer();
+    bool ForwardListView1Event(QObject* watched, QEvent* event);
+    void RemoveSelectedFile();
 
     QString programFolder_;
     QString appTitle_;
@@ -103,6 +117,12 @@ private:
     std::optional<QCursor> handCursor_; // none when HAND-M.CUR is absent or unreadable
     bool closed_ = false;
     std::function<void()> exit_;
+
+    // Row drag of the file list.
+    bool isDragging_ = false;
+    QPersistentModelIndex draggedItem_;         // the row that holds the dragged path
+    QPersistentModelIndex hoverItem_;           // the row under the mouse, during one step only
+    std::optional<QCursor> listView1DragImage_; // the list's pointer; none: the arrow
 };
 
 } // namespace fennaway
