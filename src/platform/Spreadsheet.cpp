@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -130,6 +131,7 @@ public:
             Fail(QStringLiteral("Cannot create a workbook in %1").arg(folder));
         }
         widths_.clear();
+        hasCells_ = false;
     }
 
     int SheetRows() const override { return LXW_ROW_MAX; }
@@ -144,6 +146,7 @@ public:
                                                        text.toUtf8().constData(), nullptr);
         if (error != LXW_NO_ERROR)
             Fail(ErrorText(error));
+        hasCells_ = hasCells_ || !text.isEmpty(); // an empty text makes no cell
         const auto at = static_cast<std::size_t>(column - 1);
         if (widths_.size() <= at)
             widths_.resize(at + 1, 0);
@@ -168,7 +171,11 @@ public:
     void MakeVisible() override {
         if (!workbook_)
             Fail(QStringLiteral("No workbook is open"));
+        // A sheet without a cell is written without its row file, which is left open.
+        std::FILE* rowFile = hasCells_ ? nullptr : sheet_->optimize_tmpfile;
         const lxw_error error = workbook_close(workbook_);
+        if (rowFile)
+            std::fclose(rowFile);
         workbook_ = nullptr;
         sheet_ = nullptr;
         if (error != LXW_NO_ERROR) {
@@ -185,6 +192,11 @@ public:
 
 private:
     void Discard() {
+        // Freeing a workbook that was never closed leaves the sheet's row file open.
+        if (sheet_ && sheet_->optimize_tmpfile) {
+            std::fclose(sheet_->optimize_tmpfile);
+            sheet_->optimize_tmpfile = nullptr;
+        }
         if (workbook_)
             lxw_workbook_free(workbook_);
         workbook_ = nullptr;
@@ -201,6 +213,7 @@ private:
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     std::vector<int> widths_;
+    bool hasCells_ = false;
 };
 
 } // namespace

@@ -117,20 +117,47 @@ TEST_F(SpreadsheetPortTest, WorkbookIsAPrivateFileOpenedAsANewDocument) {
     EXPECT_TRUE(QFileInfo::exists(file)) << "Calc reads it after we let go";
 }
 
-TEST_F(SpreadsheetPortTest, AWorkbookThatIsNotShownLeavesNoFile) {
+// Each way a workbook ends: nothing left on disk but what Calc is given, no descriptor open.
+TEST_F(SpreadsheetPortTest, EveryWorkbookLeavesOnlyTheFileCalcIsGiven) {
     AddProgram(QStringLiteral("soffice"));
     CalcSpreadsheet calc = Calc();
-    auto app = calc.Start();
-    app->AddWorkbook();
-    app->SetCellText(1, 1, QStringLiteral("Tag"));
-    app.reset();
-    EXPECT_EQ(Workbooks(calc.WorkbookFolder()), QStringList());
-
-    launchSucceeds = false;
-    app = calc.Start();
-    app->AddWorkbook();
-    EXPECT_THROW(app->MakeVisible(), std::runtime_error);
-    EXPECT_EQ(Workbooks(calc.WorkbookFolder()), QStringList());
+    const auto openDescriptors = [] {
+        return QDir(QStringLiteral("/proc/self/fd"))
+            .entryList(QDir::AllEntries | QDir::System)
+            .size();
+    };
+    struct Case {
+        const char* name;
+        bool withCell;
+        bool show;
+        bool launches;
+        int filesLeft;
+    };
+    const Case cases[] = {
+        {"dropped with cells", true, false, true, 0}, {"dropped empty", false, false, true, 0},
+        {"shown empty", false, true, true, 1},        {"shown with cells", true, true, true, 1},
+        {"launch fails", true, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : Workbooks(calc.WorkbookFolder()))
+            QFile::remove(QDir(calc.WorkbookFolder()).filePath(name));
+        const auto before = openDescriptors();
+        launchSucceeds = c.launches;
+        {
+            auto app = calc.Start();
+            app->AddWorkbook();
+            if (c.withCell)
+                app->SetCellText(1, 1, QStringLiteral("Tag"));
+            if (c.show && c.launches) {
+                app->MakeVisible();
+            } else if (c.show) {
+                EXPECT_THROW(app->MakeVisible(), std::runtime_error);
+            }
+        }
+        EXPECT_EQ(Workbooks(calc.WorkbookFolder()).size(), c.filesLeft);
+        EXPECT_EQ(openDescriptors(), before);
+    }
 }
 
 TEST_F(SpreadsheetPortTest, WorkbooksOlderThanTenMinutesGoAtStartUpAndAtTheNextWorkbook) {
