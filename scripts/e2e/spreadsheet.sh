@@ -76,10 +76,11 @@ sleep 0.5
 
 # --- tick the first rows of the results with the mouse --------------------------------------
 # The results list sits at (120, 4280) twips in the client area; its tick boxes are at the
-# left edge of the first column, one per row below the header.
+# left edge of the first column, one per row below the header. Rows are the font's height
+# plus 4 pixels (Liberation Sans Bold 9 pt: 19), the header 23 pixels.
 origin=$(xdotool getwindowgeometry --shell "$MAIN" | awk -F= '$1 == "X" || $1 == "Y" { printf "%s ", $2 }')
 read -r ox oy <<<"$origin"
-: "${ROW_HEIGHT:=19}" "${HEADER_HEIGHT:=23}" "${BOX_X:=12}"
+ROW_HEIGHT=19 HEADER_HEIGHT=23 BOX_X=12
 for row in 0 1 2; do
     x=$((ox + 120 / 15 + BOX_X)) y=$((oy + 4280 / 15 + HEADER_HEIGHT + row * ROW_HEIGHT + ROW_HEIGHT / 2))
     log "tick results row $((row + 1)) at ($x, $y)"
