@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   libexiv2-dev libimage-exiftool-perl
   xvfb x11-utils xdotool imagemagick
+  libxlsxwriter-dev libreoffice-calc unzip
 )
 
 missing=()

@@ -14,6 +14,8 @@
 #include "platform/FileAttributes.h"
 #include "platform/FileDialogs.h"
 #include "platform/Shell.h"
+#include "platform/Spreadsheet.h"
+#include "export/SpreadsheetExport.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -68,6 +70,8 @@ Form1::Form1(QString programFolder, Services services, QWidget* parent)
         services_.shell = (ownShell_ = std::make_unique<QtShell>()).get();
     if (!services_.settings)
         services_.settings = (ownSettings_ = std::make_unique<Settings>()).get();
+    if (!services_.spreadsheet) // made at start-up: clears workbooks left from earlier exports
+        services_.spreadsheet = (ownSpreadsheet_ = std::make_unique<CalcSpreadsheet>()).get();
     errorBox_ = std::make_unique<ErrorBox>(*services_.dialogs);
     exit_ = [] { std::_Exit(0); };
 
@@ -421,7 +425,15 @@ void Form1::PushButton2_Click() {
     run_->Start();
 }
 void Form1::PushButton1_Click() {}
-void Form1::PushButton13_Click() {}
+void Form1::PushButton13_Click() {
+    SpreadsheetExport(*resultsModel_, *this, *services_.spreadsheet, *services_.dialogs,
+                      *errorBox_, appTitle_)
+        .Run();
+}
+bool Form1::SaveResultsAsExcelFileIsExcelInstalled() {
+    return fennaway::SaveResultsAsExcelFileIsExcelInstalled(*services_.spreadsheet,
+                                                            *services_.dialogs, appTitle_);
+}
 void Form1::PushButton6_Click() {}
 void Form1::PushButton5_Click() {
     run_->ClearResults();

@@ -47,6 +47,9 @@ public:
     void PushButton6_Click();  // Copy Results To Clipboard
     void PushButton5_Click();  // Clear Results
 
+    // Whether the spreadsheet program can be started; tells the user when it cannot.
+    bool SaveResultsAsExcelFileIsExcelInstalled();
+
     // Pointer handlers.
     void PushButton_MouseMove();
     void Form_MouseMove();
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<FileDialogs> ownFileDialogs_;
     std::unique_ptr<Shell> ownShell_;
     std::unique_ptr<Settings> ownSettings_;
+    std::unique_ptr<Spreadsheet> ownSpreadsheet_;
     std::unique_ptr<ErrorBox> errorBox_;
 
     ListModel* fileModel_ = nullptr;
