@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QMimeData;
 class QPushButton;
 
 namespace fennaway {
@@ -51,6 +52,10 @@ public:
     void Form_MouseMove();
     void ListView1_MouseMove();
     void ListView2_MouseMove();
+
+    // Drag and drop onto the file list.
+    void ListView1_OLEDragOver(const QMimeData& data, Qt::DropAction& effect);
+    void ListView1_OLEDragDrop(const QMimeData& data);
 
     // WindowSurface
     PointerState Pointer() const override { return pointer_; }
