@@ -29,6 +29,10 @@ std::string LastName(const std::string& path) {
     return at == std::string::npos ? trimmed : trimmed.substr(at + 1);
 }
 
+bool HiddenByName(const std::string& name) {
+    return name.size() > 1 && name[0] == '.' && name != "..";
+}
+
 bool IsTrashName(const std::string& name) {
     if (name == ".Trash") {
         return true;
@@ -70,8 +74,11 @@ bool IsUserTrash(const std::string& path) {
                                : cut == 0               ? "/"
                                                         : trimmed.substr(0, cut);
     const std::string name = cut == std::string::npos ? trimmed : trimmed.substr(cut + 1);
+    if (name != "Trash") {
+        return false; // before resolving any path: every folder of a scan comes here
+    }
     const std::string home = RealPath(dataHome);
-    return name == "Trash" && !home.empty() && RealPath(parent) == home;
+    return !home.empty() && RealPath(parent) == home;
 }
 
 } // namespace
@@ -103,7 +110,7 @@ int FileAttributes(const QString& path) {
         word |= kSystem;
     }
     const std::string name = LastName(native.toStdString());
-    if (name.size() > 1 && name[0] == '.' && name != "..") {
+    if (HiddenByName(name)) {
         word |= kHidden;
     }
     if (::access(native.constData(), W_OK) != 0) {
@@ -129,6 +136,10 @@ bool IsExistingFile(const QString& path) {
     const bool file = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
     ::close(fd);
     return file;
+}
+
+bool IsHiddenName(const QString& name) {
+    return HiddenByName(QFile::encodeName(name).toStdString());
 }
 
 bool IsFolder(const QString& path) {
