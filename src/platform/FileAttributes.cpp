@@ -4,7 +4,6 @@
 #include <QFile>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,18 +123,12 @@ int FileAttributes(const QString& path) {
 }
 
 bool IsExistingFile(const QString& path) {
+    // An open for attribute access (O_PATH) answers exactly as stat does: the same lookup, the
+    // same search permissions, links followed, nothing read. A scan asks twice per candidate
+    // file, so the one call is used instead of open, fstat and close.
     const QByteArray native = QFile::encodeName(path);
-    if (native.isEmpty()) {
-        return false;
-    }
-    const int fd = ::open(native.constData(), O_PATH | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
     struct stat info {};
-    const bool file = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
-    ::close(fd);
-    return file;
+    return !native.isEmpty() && ::stat(native.constData(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 bool IsHiddenName(const QString& name) {
@@ -143,8 +136,10 @@ bool IsHiddenName(const QString& name) {
 }
 
 bool IsFolder(const QString& path) {
-    const int word = FileAttributes(path);
-    return word != -1 && (word & kDirectory) != 0;
+    // The directory bit of the attribute word, which follows links: one stat, no more.
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    return !native.isEmpty() && ::stat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool FileExists(const QString& path) {
