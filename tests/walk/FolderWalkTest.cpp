@@ -156,6 +156,10 @@ TEST(FolderWalk, NamesAndAttributesThatKeepFilesAndFoldersOut) {
               QStringList({"pipe.jpg", "plain.jpg", ".hidden/in-hidden.jpg", "linked/in-real.jpg",
                            "real/in-real.jpg", "trash-target/via-link.jpg",
                            "nested/~tilde-folder/kept.jpg"}));
+    // A trash folder chosen itself keeps its own files; what lies below it is not searched.
+    EXPECT_EQ(tree.Relative(Scan(tree.Path(".Trash-1000"), "*.jpg")),
+              QStringList({".Trash-1000/trashed.jpg"}));
+    EXPECT_EQ(Scan(tree.Path(".Trash"), "*.jpg"), QStringList());
 }
 
 TEST(FolderWalk, HiddenReadOnlyFileIsListedWhereAWritableOneIsNot) {
