@@ -3,13 +3,17 @@
 #include "app/ApplicationTitle.h"
 #include "ui/CaptionProgressBar.h"
 #include "ui/CursorImage.h"
+#include "ui/DropForwarder.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 #include "ui/ReportListView.h"
 #include "ui/RowDrag.h"
 #include "ui/Settings.h"
 #include "filelist/AddFiles.h"
+#include "filelist/AddFolder.h"
+#include "filelist/DropFiles.h"
 #include "filelist/SampleFiles.h"
+#include "filelist/WindowScanHost.h"
 #include "platform/Dialogs.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileDialogs.h"
@@ -76,6 +80,12 @@ Form1::Form1(QString programFolder, Services services, QWidget* parent)
     exit_ = [] { std::_Exit(0); };
 
     BuildControls();
+    new DropForwarder(
+        listView1_->viewport(),
+        [this](const QMimeData& data, Qt::DropAction& effect) {
+            ListView1_OLEDragOver(data, effect);
+        },
+        [this](const QMimeData& data) { ListView1_OLEDragDrop(data); });
     run_ = std::make_unique<ExtractionRun>(*fileModel_, *resultsModel_, *this, *services_.dialogs,
                                            *errorBox_, appTitle_, programFolder_);
 }
@@ -396,12 +406,30 @@ void Form1::RemoveSelectedFile() {
         listView1_->SelectRow(std::min(selected, fileModel_->RowCount() - 1));
 }
 
+void Form1::ListView1_OLEDragOver(const QMimeData& data, Qt::DropAction& effect) {
+    if (!OffersFileList(data))
+        effect = Qt::IgnoreAction;
+}
+
+void Form1::ListView1_OLEDragDrop(const QMimeData& data) {
+    // Not a guarded operation: whatever fails here must neither end the program nor touch the
+    // lists beyond the rows already appended.
+    try {
+        WindowScanHost host(*this, *errorBox_);
+        DropOnFileList(DroppedPaths(data), *fileModel_, host);
+    } catch (...) {
+    }
+}
+
 void Form1::PushButton4_Click() {
     AddSelectedFiles(*services_.fileDialogs, *services_.dialogs, *errorBox_, *fileModel_,
                      appTitle_);
 }
 
-void Form1::PushButton3_Click() {}
+void Form1::PushButton3_Click() {
+    AddAllFilesInFolder(*services_.dialogs, *services_.fileDialogs, *services_.settings,
+                        *errorBox_, *fileModel_, *this, appTitle_);
+}
 
 void Form1::PushButton7_Click() {
     GuardedOperation op(*errorBox_,

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class QMimeData;
 class QPushButton;
 
 namespace fennaway {
@@ -65,6 +66,9 @@ public:
     void ListView1_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
     bool IsDragging() const { return isDragging_; }
     const QPersistentModelIndex& DraggedItem() const { return draggedItem_; }
+    // Drag and drop onto the file list.
+    void ListView1_OLEDragOver(const QMimeData& data, Qt::DropAction& effect);
+    void ListView1_OLEDragDrop(const QMimeData& data);
 
     // WindowSurface
     PointerState Pointer() const override { return pointer_; }
