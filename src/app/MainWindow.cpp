@@ -3,16 +3,23 @@
 #include "app/ApplicationTitle.h"
 #include "ui/CaptionProgressBar.h"
 #include "ui/CursorImage.h"
+#include "ui/DropForwarder.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 #include "ui/ReportListView.h"
+#include "ui/RowDrag.h"
 #include "ui/Settings.h"
 #include "filelist/AddFiles.h"
+#include "filelist/AddFolder.h"
+#include "filelist/DropFiles.h"
 #include "filelist/SampleFiles.h"
+#include "filelist/WindowScanHost.h"
 #include "platform/Dialogs.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileDialogs.h"
 #include "platform/Shell.h"
+#include "platform/Spreadsheet.h"
+#include "export/SpreadsheetExport.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -20,11 +27,13 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -65,10 +74,18 @@ Form1::Form1(QString programFolder, Services services, QWidget* parent)
         services_.shell = (ownShell_ = std::make_unique<QtShell>()).get();
     if (!services_.settings)
         services_.settings = (ownSettings_ = std::make_unique<Settings>()).get();
+    if (!services_.spreadsheet) // made at start-up: clears workbooks left from earlier exports
+        services_.spreadsheet = (ownSpreadsheet_ = std::make_unique<CalcSpreadsheet>()).get();
     errorBox_ = std::make_unique<ErrorBox>(*services_.dialogs);
     exit_ = [] { std::_Exit(0); };
 
     BuildControls();
+    new DropForwarder(
+        listView1_->viewport(),
+        [this](const QMimeData& data, Qt::DropAction& effect) {
+            ListView1_OLEDragOver(data, effect);
+        },
+        [this](const QMimeData& data) { ListView1_OLEDragDrop(data); });
     run_ = std::make_unique<ExtractionRun>(*fileModel_, *resultsModel_, *this, *services_.dialogs,
                                            *errorBox_, appTitle_, programFolder_);
 }
@@ -102,6 +119,11 @@ void Form1::BuildControls() {
     listView2_ = makeList(resultsModel_, QStringLiteral("ListView2"), Twips(120, 4280, 7800, 2535),
                           QStringLiteral("Move | line to right and out of window to reveal full "
                                          "names."));
+    listView1_->SetRowsMovedByHandlers(true);
+    listView1_->installEventFilter(this); // keys
+    // pressed() comes when the button goes down, after the view selected the row: the drag is
+    // prepared before its first move.
+    connect(listView1_, &QAbstractItemView::pressed, this, &Form1::ListView1_ItemClick);
 
     const ButtonSpec specs[] = {
         {4, "Add File(s)", Twips(120, 2750, 3840, 405)},
@@ -238,6 +260,15 @@ void Form1::ApplyPointer() {
         setCursor(Qt::ArrowCursor);
         break;
     }
+    ApplyListView1Pointer();
+}
+
+// The file list shows its own pointer, except that the hourglass shows there too while busy.
+void Form1::ApplyListView1Pointer() {
+    if (pointer_ == PointerState::Busy)
+        listView1_->setCursor(Qt::WaitCursor);
+    else
+        listView1_->setCursor(listView1DragImage_.value_or(QCursor(Qt::ArrowCursor)));
 }
 
 void Form1::SetProgressValue(int value) {
@@ -257,9 +288,6 @@ void Form1::Form_MouseMove() {
         SetPointer(PointerState::Default);
 }
 
-void Form1::ListView1_MouseMove() {
-    Form_MouseMove();
-}
 void Form1::ListView2_MouseMove() {
     Form_MouseMove();
 }
@@ -272,10 +300,11 @@ void Form1::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove) {
-        if (listView1_ && watched == listView1_->viewport())
-            ListView1_MouseMove();
-        else if (listView2_ && watched == listView2_->viewport())
+    if (listView1_ && (watched == listView1_ || watched == listView1_->viewport())) {
+        if (ForwardListView1Event(watched, event))
+            return true;
+    } else if (event->type() == QEvent::MouseMove) {
+        if (listView2_ && watched == listView2_->viewport())
             ListView2_MouseMove();
         else if (qobject_cast<QPushButton*>(watched))
             PushButton_MouseMove();
@@ -283,12 +312,124 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// Returns true when the list must not see the event.
+bool Form1::ForwardListView1Event(QObject* watched, QEvent* event) {
+    if (watched == listView1_) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            ListView1_KeyDown(key->key(), key->modifiers());
+        }
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        ListView1_MouseDown();
+        return false;
+    case QEvent::MouseButtonDblClick:
+        // The second press of a double-click; the list has nothing of its own to do with it.
+        ListView1_MouseDown();
+        ListView1_DblClick();
+        return true;
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        ListView1_MouseMove(mouse->buttons(), mouse->modifiers(), mouse->position().toPoint());
+        return false;
+    }
+    case QEvent::MouseButtonRelease:
+        ListView1_MouseUp();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void Form1::ListView1_MouseDown() {
+    isDragging_ = true;
+}
+
+void Form1::ListView1_ItemClick(const QModelIndex& /*item*/) {
+    // An icon names no hotspot: the drag image points from its top-left corner. Without a
+    // readable drag.ico the arrow stays; the rest of the preparation does not depend on it.
+    if (auto image = LoadCursorFile(programFolder_ + QStringLiteral("/drag.ico"), QPoint(0, 0))) {
+        listView1DragImage_ = std::move(*image);
+        ApplyListView1Pointer();
+    }
+    listView1_->setDragEnabled(false); // the list never starts a drag of its rows
+    const int selected = listView1_->SelectedRow();
+    draggedItem_ = selected >= 0 ? fileModel_->RowRef(selected) : QPersistentModelIndex();
+}
+
+void Form1::ListView1_MouseMove(Qt::MouseButtons /*button*/, Qt::KeyboardModifiers /*shift*/,
+                                QPoint position) {
+    Form_MouseMove();
+    if (!isDragging_)
+        return;
+    const QModelIndex hit = listView1_->indexAt(position);
+    hoverItem_ = hit.isValid() ? fileModel_->RowRef(hit.row()) : QPersistentModelIndex();
+    if (hoverItem_.isValid()) {
+        const DragScroll bands = DragScrollBands(position.y(), listView1_->viewport()->height(),
+                                                 listView1_->RowHeight());
+        const RowDragStep step = DragRowOver(*fileModel_, draggedItem_, hoverItem_.row(), bands);
+        if (step.selectRow >= 0)
+            listView1_->SelectRow(step.selectRow);
+        if (step.revealRow >= 0)
+            listView1_->RevealRow(step.revealRow);
+    }
+    hoverItem_ = QPersistentModelIndex();
+}
+
+void Form1::ListView1_MouseUp() {
+    isDragging_ = false;
+    listView1DragImage_.reset();
+    ApplyListView1Pointer();
+}
+
+void Form1::ListView1_DblClick() {
+    RemoveSelectedFile();
+}
+
+void Form1::ListView1_KeyDown(int keyCode, Qt::KeyboardModifiers /*shift*/) {
+    if (keyCode == Qt::Key_Delete) // whatever modifiers are held
+        RemoveSelectedFile();
+}
+
+// Never under a running loop: the busy pointer marks one, and the row count stays.
+void Form1::RemoveSelectedFile() {
+    if (pointer_ == PointerState::Busy || fileModel_->RowCount() == 0)
+        return;
+    const int selected = listView1_->SelectedRow();
+    if (selected < 0)
+        return;
+    fileModel_->RemoveRow(selected);
+    // The row that took its place is selected, so Delete held down goes on down the list.
+    if (fileModel_->RowCount() > 0)
+        listView1_->SelectRow(std::min(selected, fileModel_->RowCount() - 1));
+}
+
+void Form1::ListView1_OLEDragOver(const QMimeData& data, Qt::DropAction& effect) {
+    if (!OffersFileList(data))
+        effect = Qt::IgnoreAction;
+}
+
+void Form1::ListView1_OLEDragDrop(const QMimeData& data) {
+    // Not a guarded operation: whatever fails here must neither end the program nor touch the
+    // lists beyond the rows already appended.
+    try {
+        WindowScanHost host(*this, *errorBox_);
+        DropOnFileList(DroppedPaths(data), *fileModel_, host);
+    } catch (...) {
+    }
+}
+
 void Form1::PushButton4_Click() {
     AddSelectedFiles(*services_.fileDialogs, *services_.dialogs, *errorBox_, *fileModel_,
                      appTitle_);
 }
 
-void Form1::PushButton3_Click() {}
+void Form1::PushButton3_Click() {
+    AddAllFilesInFolder(*services_.dialogs, *services_.fileDialogs, *services_.settings,
+                        *errorBox_, *fileModel_, *this, appTitle_);
+}
 
 void Form1::PushButton7_Click() {
     GuardedOperation op(*errorBox_,
@@ -312,7 +453,15 @@ void Form1::PushButton2_Click() {
     run_->Start();
 }
 void Form1::PushButton1_Click() {}
-void Form1::PushButton13_Click() {}
+void Form1::PushButton13_Click() {
+    SpreadsheetExport(*resultsModel_, *this, *services_.spreadsheet, *services_.dialogs,
+                      *errorBox_, appTitle_)
+        .Run();
+}
+bool Form1::SaveResultsAsExcelFileIsExcelInstalled() {
+    return fennaway::SaveResultsAsExcelFileIsExcelInstalled(*services_.spreadsheet,
+                                                            *services_.dialogs, appTitle_);
+}
 void Form1::PushButton6_Click() {}
 void Form1::PushButton5_Click() {
     run_->ClearResults();

@@ -5,6 +5,7 @@
 #include "extract/ExtractionRun.h"
 
 #include <QCursor>
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class QMimeData;
 class QPushButton;
 
 namespace fennaway {
@@ -46,11 +48,27 @@ public:
     void PushButton6_Click();  // Copy Results To Clipboard
     void PushButton5_Click();  // Clear Results
 
+    // Whether the spreadsheet program can be started; tells the user when it cannot.
+    bool SaveResultsAsExcelFileIsExcelInstalled();
+
     // Pointer handlers.
     void PushButton_MouseMove();
     void Form_MouseMove();
-    void ListView1_MouseMove();
     void ListView2_MouseMove();
+
+    // File list: removing rows, and moving them by dragging. Positions are in the list's
+    // viewport.
+    void ListView1_MouseDown();
+    void ListView1_ItemClick(const QModelIndex& item);
+    void ListView1_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+    void ListView1_MouseUp();
+    void ListView1_DblClick();
+    void ListView1_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
+    bool IsDragging() const { return isDragging_; }
+    const QPersistentModelIndex& DraggedItem() const { return draggedItem_; }
+    // Drag and drop onto the file list.
+    void ListView1_OLEDragOver(const QMimeData& data, Qt::DropAction& effect);
+    void ListView1_OLEDragDrop(const QMimeData& data);
 
     // WindowSurface
     PointerState Pointer() const override { return pointer_; }
@@ -81,6 +99,9 @@ private:
     void BuildControls();
     void ApplySkin();
     void ApplyPointer();
+    void ApplyListView1Pointer();
+    bool ForwardListView1Event(QObject* watched, QEvent* event);
+    void RemoveSelectedFile();
 
     QString programFolder_;
     QString appTitle_;
@@ -89,6 +110,7 @@ private:
     std::unique_ptr<FileDialogs> ownFileDialogs_;
     std::unique_ptr<Shell> ownShell_;
     std::unique_ptr<Settings> ownSettings_;
+    std::unique_ptr<Spreadsheet> ownSpreadsheet_;
     std::unique_ptr<ErrorBox> errorBox_;
 
     ListModel* fileModel_ = nullptr;
@@ -103,6 +125,12 @@ private:
     std::optional<QCursor> handCursor_; // none when HAND-M.CUR is absent or unreadable
     bool closed_ = false;
     std::function<void()> exit_;
+
+    // Row drag of the file list.
+    bool isDragging_ = false;
+    QPersistentModelIndex draggedItem_;         // the row that holds the dragged path
+    QPersistentModelIndex hoverItem_;           // the row under the mouse, during one step only
+    std::optional<QCursor> listView1DragImage_; // the list's pointer; none: the arrow
 };
 
 } // namespace fennaway

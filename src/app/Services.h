@@ -8,6 +8,7 @@ class Dialogs;
 class FileDialogs;
 class Shell;
 class Settings;
+class Spreadsheet;
 
 // The platform services the window's handlers call. A null member gets the Qt implementation.
 struct Services {
@@ -15,6 +16,7 @@ struct Services {
     FileDialogs* fileDialogs = nullptr;
     Shell* shell = nullptr;
     Settings* settings = nullptr;
+    Spreadsheet* spreadsheet = nullptr;
 };
 
 } // namespace fennaway

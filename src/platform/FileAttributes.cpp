@@ -4,7 +4,6 @@
 #include <QFile>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +26,10 @@ std::string LastName(const std::string& path) {
     }
     const std::size_t at = trimmed.rfind('/');
     return at == std::string::npos ? trimmed : trimmed.substr(at + 1);
+}
+
+bool HiddenByName(const std::string& name) {
+    return name.size() > 1 && name[0] == '.' && name != "..";
 }
 
 bool IsTrashName(const std::string& name) {
@@ -70,8 +73,11 @@ bool IsUserTrash(const std::string& path) {
                                : cut == 0               ? "/"
                                                         : trimmed.substr(0, cut);
     const std::string name = cut == std::string::npos ? trimmed : trimmed.substr(cut + 1);
+    if (name != "Trash") {
+        return false; // before resolving any path: every folder of a scan comes here
+    }
     const std::string home = RealPath(dataHome);
-    return name == "Trash" && !home.empty() && RealPath(parent) == home;
+    return !home.empty() && RealPath(parent) == home;
 }
 
 } // namespace
@@ -103,7 +109,7 @@ int FileAttributes(const QString& path) {
         word |= kSystem;
     }
     const std::string name = LastName(native.toStdString());
-    if (name.size() > 1 && name[0] == '.' && name != "..") {
+    if (HiddenByName(name)) {
         word |= kHidden;
     }
     if (::access(native.constData(), W_OK) != 0) {
@@ -117,23 +123,23 @@ int FileAttributes(const QString& path) {
 }
 
 bool IsExistingFile(const QString& path) {
+    // An open for attribute access (O_PATH) answers exactly as stat does: the same lookup, the
+    // same search permissions, links followed, nothing read. A scan asks twice per candidate
+    // file, so the one call is used instead of open, fstat and close.
     const QByteArray native = QFile::encodeName(path);
-    if (native.isEmpty()) {
-        return false;
-    }
-    const int fd = ::open(native.constData(), O_PATH | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
     struct stat info {};
-    const bool file = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
-    ::close(fd);
-    return file;
+    return !native.isEmpty() && ::stat(native.constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool IsHiddenName(const QString& name) {
+    return HiddenByName(QFile::encodeName(name).toStdString());
 }
 
 bool IsFolder(const QString& path) {
-    const int word = FileAttributes(path);
-    return word != -1 && (word & kDirectory) != 0;
+    // The directory bit of the attribute word, which follows links: one stat, no more.
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    return !native.isEmpty() && ::stat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool FileExists(const QString& path) {

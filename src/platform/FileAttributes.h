@@ -11,6 +11,9 @@ int FileAttributes(const QString& path);
 // True when the path opens for attribute access as an existing file (not a folder).
 bool IsExistingFile(const QString& path);
 
+// True when a file or folder of this name has the hidden bit (2): the name begins with ".".
+bool IsHiddenName(const QString& name);
+
 // True when the attribute word has the directory bit.
 bool IsFolder(const QString& path);
 

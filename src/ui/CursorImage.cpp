@@ -7,7 +7,7 @@
 
 namespace fennaway {
 
-std::optional<QCursor> LoadCursorFile(const QString& path) {
+std::optional<QCursor> LoadCursorFile(const QString& path, QPoint iconHotspot) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -20,8 +20,8 @@ std::optional<QCursor> LoadCursorFile(const QString& path) {
                                 (static_cast<unsigned char>(bytes[at + 1]) << 8));
     };
     const bool isCursor = u16(2) == 2;
-    int hotX = -1;
-    int hotY = -1;
+    int hotX = iconHotspot.x();
+    int hotY = iconHotspot.y();
     if (isCursor) {
         hotX = u16(10);
         hotY = u16(12);

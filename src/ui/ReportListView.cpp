@@ -2,6 +2,9 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QScrollBar>
 
 namespace fennaway {
 
@@ -27,6 +30,58 @@ void ReportListView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         FitRowHeight();
     QTableView::changeEvent(event);
+}
+
+int ReportListView::SelectedRow() const {
+    if (selectionModel() == nullptr)
+        return -1;
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void ReportListView::SelectRow(int row) {
+    if (model() == nullptr || selectionModel() == nullptr)
+        return;
+    const bool autoScroll = hasAutoScroll();
+    setAutoScroll(false); // a current row that changes scrolls to itself otherwise
+    selectionModel()->setCurrentIndex(model()->index(row, 0), QItemSelectionModel::ClearAndSelect |
+                                                                  QItemSelectionModel::Rows);
+    setAutoScroll(autoScroll);
+}
+
+void ReportListView::RevealRow(int row) {
+    if (model() == nullptr)
+        return;
+    const int sideways = horizontalScrollBar()->value();
+    scrollTo(model()->index(row, 0), QAbstractItemView::EnsureVisible);
+    horizontalScrollBar()->setValue(sideways);
+}
+
+int ReportListView::RowHeight() const {
+    return verticalHeader()->defaultSectionSize();
+}
+
+void ReportListView::mousePressEvent(QMouseEvent* event) {
+    if (!rowsMovedByHandlers_) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    // The view scrolls to a pressed row a moment after the press; during a row drag only the
+    // handlers scroll.
+    const bool autoScroll = hasAutoScroll();
+    setAutoScroll(false);
+    QTableView::mousePressEvent(event);
+    setAutoScroll(autoScroll);
+}
+
+void ReportListView::mouseMoveEvent(QMouseEvent* event) {
+    // With a button held the view would select the row under the mouse, scroll at the edges
+    // or start a drag of its own.
+    if (rowsMovedByHandlers_ && event->buttons() != Qt::NoButton) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
 }
 
 // Every row has the same height, taken from the font, as a report list has.

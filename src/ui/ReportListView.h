@@ -12,11 +12,28 @@ class ReportListView : public QTableView {
 public:
     explicit ReportListView(QWidget* parent = nullptr);
 
+    // For a list whose rows the window's handlers move with the mouse: the view itself then
+    // neither selects nor scrolls while a button is held, and a press does not scroll either.
+    // The keyboard still keeps the current row in sight.
+    void SetRowsMovedByHandlers(bool on) { rowsMovedByHandlers_ = on; }
+
+    // The selected row, or -1.
+    int SelectedRow() const;
+    // Selects `row` and makes it current, without scrolling.
+    void SelectRow(int row);
+    // Scrolls up or down as far as needed to show `row`; the sideways scroll stays.
+    void RevealRow(int row);
+    int RowHeight() const;
+
 protected:
     void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void FitRowHeight();
+
+    bool rowsMovedByHandlers_ = false;
 };
 
 } // namespace fennaway

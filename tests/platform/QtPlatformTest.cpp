@@ -1,6 +1,7 @@
 // The Qt adapters: boxes are answered by a timer while they run modally (offscreen platform).
 
 #include "platform/Dialogs.h"
+#include "platform/FileDialogs.h"
 #include "platform/Shell.h"
 #include "platform/Yield.h"
 
@@ -9,8 +10,11 @@
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -101,6 +105,28 @@ TEST(QtDialogs, InputBoxGivesTheTextOrNothingOnCancel) {
         box->accept();
     });
     EXPECT_EQ(dialogs.InputText("Enter:", "Fennaway", "*"), QString(""));
+}
+
+TEST(QtFileDialogs, FolderPickerIsTitledAsGivenOpensOnTheFolderAndGivesItBack) {
+    EnsureQApplication();
+    QTemporaryDir last;
+    ASSERT_TRUE(last.isValid());
+    QtFileDialogs fileDialogs(nullptr);
+    QString title, opened;
+    bool foldersOnly = false;
+    WhenShown<QFileDialog>([&](QFileDialog* box) {
+        title = box->windowTitle();
+        opened = box->directory().absolutePath();
+        foldersOnly = box->fileMode() == QFileDialog::Directory;
+        QMetaObject::invokeMethod(box, "accept");
+    });
+    EXPECT_EQ(fileDialogs.PickFolder("Please select folder:", last.path()), last.path());
+    EXPECT_EQ(title, "Please select folder:");
+    EXPECT_EQ(opened, QDir(last.path()).absolutePath());
+    EXPECT_TRUE(foldersOnly);
+
+    WhenShown<QFileDialog>([](QFileDialog* box) { box->reject(); });
+    EXPECT_EQ(fileDialogs.PickFolder("Please select folder:", last.path()), "");
 }
 
 class UrlCatcher : public QObject {

@@ -1,0 +1,262 @@
+// "Add All File(s) In Folder" with the extension jpg over a generated tree of 100,000 empty
+// files in 1,000 folders (10% *.jpg), clicked on a real, shown window (offscreen unless
+// QT_QPA_PLATFORM says otherwise), against `find TREE -iname '*.jpg'` run alternately.
+// Then the same scan while another thread posts a key press to the window every 2 ms: the
+// longest gap between two handled presses. Then the walk and the listing alone, without a
+// window, to show where the time goes.
+//
+//   bench_scan [repeats=7] [folders=1000] [files-per-folder=100]
+
+#include "app/MainWindow.h"
+#include "filelist/ScannedFiles.h"
+#include "platform/Dialogs.h"
+#include "platform/FileDialogs.h"
+#include "platform/Yield.h"
+#include "ui/ListModel.h"
+#include "ui/Settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace fennaway;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+[[noreturn]] void Fail(const char* message) {
+    std::fprintf(stderr, "%s\n", message);
+    std::exit(1);
+}
+
+// 10 first-level folders of 99 second-level folders each (1,000 folders with the default),
+// every folder holding `files` empty files, one in ten named *.jpg (some in capitals).
+int MakeTree(const QString& root, int folders, int files) {
+    int made = 0, jpgs = 0;
+    const auto fill = [&](const QString& folder) {
+        QDir().mkpath(folder);
+        ++made;
+        for (int i = 0; i < files; ++i) {
+            const char* ext = i % 10 != 0 ? "dat" : (i % 20 == 0 ? "JPG" : "jpg");
+            const QByteArray path =
+                QFile::encodeName(QStringLiteral("%1/file%2.%3").arg(folder).arg(i).arg(ext));
+            const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+            if (fd < 0)
+                Fail("cannot make a file");
+            ::close(fd);
+            jpgs += i % 10 == 0;
+        }
+    };
+    const int perTop = std::max(1, folders / 10 - 1);
+    for (int d = 0; made < folders; ++d) {
+        const QString top = QStringLiteral("%1/d%2").arg(root).arg(d);
+        fill(top);
+        for (int e = 0; e < perTop && made < folders; ++e)
+            fill(QStringLiteral("%1/e%2").arg(top).arg(e));
+    }
+    return jpgs;
+}
+
+class ScriptedDialogs final : public Dialogs {
+public:
+    MessageAnswer Message(const QString& text, const QString&, MessageButtons,
+                          MessageIcon) override {
+        std::fprintf(stderr, "box: %s\n", qPrintable(text));
+        return MessageAnswer::Ok;
+    }
+    std::optional<QString> InputText(const QString&, const QString&, const QString&) override {
+        return QStringLiteral("jpg");
+    }
+};
+
+class PickTree final : public FileDialogs {
+public:
+    explicit PickTree(QString tree) : tree_(std::move(tree)) {}
+    QString OpenFiles(const QString&, const QString&) override { return {}; }
+    QString SaveFile(const QString&, const QString&) override { return {}; }
+    QString PickFolder(const QString&, const QString&) override { return tree_; }
+
+private:
+    QString tree_;
+};
+
+class Arrivals final : public QObject {
+public:
+    bool recording = false;
+    std::vector<Clock::time_point> times;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (recording && event->type() == QEvent::KeyPress)
+            times.push_back(Clock::now());
+        return false;
+    }
+};
+
+double TimeFind(const QString& tree, int expected) {
+    QProcess find;
+    find.setStandardOutputFile(QProcess::nullDevice());
+    const auto start = Clock::now();
+    find.start(QStringLiteral("find"), {tree, QStringLiteral("-iname"), QStringLiteral("*.jpg")});
+    if (!find.waitForFinished(-1) || find.exitCode() != 0)
+        Fail("find failed");
+    const double seconds = Seconds(Clock::now() - start);
+    (void)expected;
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int repeats = argc > 1 ? std::atoi(argv[1]) : 7;
+    const int folders = argc > 2 ? std::atoi(argv[2]) : 1000;
+    const int files = argc > 3 ? std::atoi(argv[3]) : 100;
+    if (repeats < 1 || folders < 1 || files < 1)
+        Fail("usage: bench_scan [repeats] [folders] [files-per-folder]");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QTemporaryDir treeDir, settingsDir, programDir;
+    if (!treeDir.isValid() || !settingsDir.isValid() || !programDir.isValid())
+        Fail("cannot make a temporary folder");
+    const QString tree = treeDir.path();
+    const int jpgs = MakeTree(tree, folders, files);
+    // One count by find, to check both sides list the same files.
+    {
+        QProcess find;
+        find.start(QStringLiteral("find"),
+                   {tree, QStringLiteral("-iname"), QStringLiteral("*.jpg")});
+        find.waitForFinished(-1);
+        if (find.readAllStandardOutput().count('\n') != jpgs)
+            Fail("find lists another number of files");
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QDir(programDir.path()).mkpath(QStringLiteral("x"));
+    QFile::copy(QStringLiteral(FENNAWAY_SKIN_FILE), programDir.filePath(QStringLiteral("x/o.cjs")));
+
+    ScriptedDialogs dialogs;
+    PickTree picker(tree);
+    Settings settings;
+    Form1 form(programDir.path(), Services{&dialogs, &picker, nullptr, &settings});
+    form.SetExitHandler([] {});
+    form.Form_Load();
+    form.show();
+    QApplication::processEvents();
+
+    const auto scan = [&] {
+        form.FileListModel().Clear();
+        QApplication::processEvents();
+        const auto start = Clock::now();
+        form.PushButton3_Click();
+        const double seconds = Seconds(Clock::now() - start);
+        if (form.FileListModel().RowCount() != jpgs)
+            Fail("the scan listed another number of files");
+        return seconds;
+    };
+
+    std::printf("%d files in %d folders, %d *.jpg; %d repeats, alternating\n", folders * files,
+                folders, jpgs, repeats);
+    std::vector<double> scans, finds;
+    for (int i = 0; i < repeats; ++i) {
+        scans.push_back(scan());
+        finds.push_back(TimeFind(tree, jpgs));
+    }
+    const auto list = [](const std::vector<double>& v) {
+        QString out;
+        for (double x : v)
+            out += QString::number(x, 'f', 3) + QLatin1Char(' ');
+        return out;
+    };
+    std::printf("scan (PushButton3_Click): median %.3f s  [%s]\n", Median(scans),
+                qPrintable(list(scans)));
+    std::printf("find -iname '*.jpg':       median %.3f s  [%s]\n", Median(finds),
+                qPrintable(list(finds)));
+    std::printf("ratio scan/find: %.2f\n", Median(scans) / Median(finds));
+
+    // Where the time goes: the walk alone, and the listing of the folders it found, no window.
+    struct QuietHost final : ScanHost {
+        void Yield() override {}
+        bool Stopped() const override { return false; }
+        void ReportFailure(const QString&, int, const QString&) override {}
+    } quiet;
+    std::vector<double> walks, listings;
+    for (int i = 0; i < repeats; ++i) {
+        auto start = Clock::now();
+        const FolderList tree_ = FolderTree(tree, quiet);
+        walks.push_back(Seconds(Clock::now() - start));
+        int rows = 0;
+        start = Clock::now();
+        ForEachScannedFile(
+            tree_, QStringLiteral("*.jpg"), [](int, const std::function<void()>& b) { b(); }, quiet,
+            [&](const QString&) { ++rows; });
+        listings.push_back(Seconds(Clock::now() - start));
+        if (rows != jpgs)
+            Fail("the listing found another number of files");
+    }
+    std::printf("of which, without a window: walk %.3f s, listing %.3f s (medians)\n",
+                Median(walks), Median(listings));
+
+    // Input during the scan.
+    std::vector<double> longest;
+    for (int i = 0; i < repeats; ++i) {
+        Arrivals arrivals;
+        form.installEventFilter(&arrivals);
+        const QInputDevice* keyboard = QInputDevice::primaryKeyboard();
+        std::atomic<bool> stop = false;
+        arrivals.recording = true;
+        std::thread poster([&] {
+            auto next = Clock::now();
+            while (!stop.load()) {
+                QCoreApplication::postEvent(&form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Shift,
+                                                                 Qt::ShiftModifier, 0, 0, 0,
+                                                                 QString(), false, 1, keyboard));
+                next = std::max(next + 2ms, Clock::now());
+                std::this_thread::sleep_until(next);
+            }
+        });
+        scan();
+        stop = true;
+        poster.join();
+        // Presses that waited through the end of the scan count too.
+        QApplication::processEvents();
+        arrivals.recording = false;
+        form.removeEventFilter(&arrivals);
+        QCoreApplication::removePostedEvents(&form, QEvent::KeyPress);
+        double gap = 0;
+        for (std::size_t k = 1; k < arrivals.times.size(); ++k)
+            gap = std::max(gap, std::chrono::duration<double, std::milli>(arrivals.times[k] -
+                                                                          arrivals.times[k - 1])
+                                    .count());
+        longest.push_back(gap);
+    }
+    std::printf("longest gap between handled key presses: median %.1f ms  [%s]\n", Median(longest),
+                qPrintable(list(longest)));
+    return 0;
+}

@@ -1,0 +1,140 @@
+#include "export/SpreadsheetExport.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Spreadsheet.h"
+#include "platform/Yield.h"
+#include "ui/GuardedOperation.h"
+#include "ui/ListModel.h"
+#include "ui/WindowSurface.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace fennaway {
+namespace {
+
+const QString kLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton13_Click ");
+
+enum class Fill { Complete, Failed, WindowClosed };
+
+} // namespace
+
+bool SaveResultsAsExcelFileIsExcelInstalled(Spreadsheet& spreadsheet, Dialogs& dialogs,
+                                            const QString& appTitle) {
+    bool started = false;
+    try {
+        started = spreadsheet.Start() != nullptr; // released at once
+    } catch (...) {
+    }
+    if (!started) {
+        try {
+            dialogs.Message(QStringLiteral("Excel is not installed on this computer. You need to "
+                                           "have it installed to use this software without error."),
+                            appTitle, MessageButtons::Ok, MessageIcon::None);
+        } catch (...) {
+        }
+    }
+    return started;
+}
+
+SpreadsheetExport::SpreadsheetExport(const ListModel& results, WindowSurface& window,
+                                     Spreadsheet& spreadsheet, Dialogs& dialogs,
+                                     ErrorReporter& reporter, QString appTitle)
+    : results_(results), window_(window), spreadsheet_(spreadsheet), dialogs_(dialogs),
+      reporter_(reporter), appTitle_(std::move(appTitle)) {}
+
+void SpreadsheetExport::Run() {
+    GuardedOperation op(reporter_, kLocation);
+    bool installed = false;
+    op.Step(100, [&] {
+        installed = SaveResultsAsExcelFileIsExcelInstalled(spreadsheet_, dialogs_, appTitle_);
+    });
+    if (!installed) {
+        op.Step(102, [&] {
+            dialogs_.Message(QStringLiteral("Excel is not installed on this computer. You need to "
+                                            "have it installed to use this feature."),
+                             appTitle_, MessageButtons::Ok, MessageIcon::None);
+        });
+        return;
+    }
+    bool empty = false;
+    op.Step(104, [&] { empty = results_.RowCount() == 0; });
+    if (empty)
+        return;
+    op.Step(106, [&] { window_.SetPointer(PointerState::Busy); });
+
+    // A failure that leaves no workbook to fill, or a list that changed under the export,
+    // would fail again for every later cell: it is reported once and the export stops.
+    std::unique_ptr<SpreadsheetApplication> app;
+    const bool made = op.Step(108, [&] { app = spreadsheet_.Start(); }) &&
+                      op.Step(110, [&] { app->AddWorkbook(); });
+
+    const auto fill = [&]() -> Fill {
+        int n = 0;
+        if (!op.Step(112, [&] { n = results_.ColumnCount(); }))
+            return Fill::Failed;
+        for (int c = 1; c <= n; ++c) {
+            op.Step(114, [] { YieldToEventLoop(); });
+            if (window_.Closed())
+                return Fill::WindowClosed;
+            if (!op.Step(116, [&] { app->SetCellText(1, c, results_.ColumnCaption(c - 1)); }))
+                return Fill::Failed;
+        }
+        int m = 0;
+        int sheetRows = 0;
+        if (!op.Step(118, [&] {
+                m = results_.RowCount();
+                sheetRows = app->SheetRows();
+            }))
+            return Fill::Failed;
+        for (int r = 1; r <= m; ++r) {
+            op.Step(120, [] { YieldToEventLoop(); });
+            if (window_.Closed())
+                return Fill::WindowClosed;
+            bool checked = false;
+            if (!op.Step(122, [&] { checked = results_.Checked(r - 1); }))
+                return Fill::Failed;
+            if (!checked)
+                continue;
+            if (r + 1 > sheetRows) {
+                // What fits is kept and shown; the rest is named once.
+                op.Step(124, [&] {
+                    throw std::runtime_error(
+                        QStringLiteral("Results row %1 does not fit on the sheet, which holds %2 "
+                                       "rows; it and the rows after it are left out")
+                            .arg(r)
+                            .arg(sheetRows)
+                            .toStdString());
+                });
+                return Fill::Complete;
+            }
+            for (int c = 1; c <= n; ++c) {
+                op.Step(126, [] { YieldToEventLoop(); });
+                if (window_.Closed())
+                    return Fill::WindowClosed;
+                if (!op.Step(128, [&] {
+                        QString text =
+                            c == 1 ? results_.Text(r - 1) : results_.SubItem(r - 1, c - 1);
+                        if (c > 1)
+                            text.remove(QLatin1Char('='));
+                        app->SetCellText(r + 1, c, text);
+                    }))
+                    return Fill::Failed;
+            }
+        }
+        return Fill::Complete;
+    };
+
+    if (made) {
+        const Fill filled = fill();
+        if (filled == Fill::WindowClosed)
+            return;
+        if (filled == Fill::Complete) {
+            op.Step(130, [&] { app->FitColumns(); });
+            op.Step(132, [&] { app->MakeVisible(); });
+        }
+    }
+    op.Step(134, [&] { window_.SetPointer(PointerState::Default); });
+}
+
+} // namespace fennaway

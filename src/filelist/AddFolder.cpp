@@ -1,0 +1,74 @@
+#include "filelist/AddFolder.h"
+
+#include "filelist/ScannedFiles.h"
+#include "filelist/WindowScanHost.h"
+#include "platform/Dialogs.h"
+#include "platform/FileDialogs.h"
+#include "ui/GuardedOperation.h"
+#include "ui/ListModel.h"
+#include "ui/Settings.h"
+
+namespace fennaway {
+
+namespace {
+
+const QString kLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton3_Click ");
+
+} // namespace
+
+QString BrowseForFolder(FileDialogs& fileDialogs, const QString& title,
+                        const QString& preselected) {
+    return fileDialogs.PickFolder(title, preselected);
+}
+
+void AddAllFilesInFolder(Dialogs& dialogs, FileDialogs& fileDialogs, Settings& settings,
+                         ErrorReporter& reporter, ListModel& fileList, WindowSurface& window,
+                         const QString& appTitle) {
+    GuardedOperation op(reporter, kLocation);
+    const QString extensionKey = QString::fromLatin1(kExtensionKey);
+    const QString lastFolderKey = QString::fromLatin1(kLastFolderKey);
+
+    QString extension;
+    op.Step(100, [&] {
+        extension = dialogs
+                        .InputText(QStringLiteral("Enter file extension to load:\r\r(* for all "
+                                                  "files, txt for all txt files, doc for all doc "
+                                                  "files, etc.)"),
+                                   appTitle, settings.Read(extensionKey, QStringLiteral("*")))
+                        .value_or(QString());
+        // Stored at once, so it is the next default even when the folder picker is cancelled.
+        if (!extension.isEmpty())
+            settings.Write(extensionKey, extension);
+    });
+    if (extension.isEmpty()) // 102
+        return;
+    op.Step(104, [&] { settings.Write(extensionKey, extension); });
+
+    QString folder;
+    op.Step(106, [&] {
+        folder = BrowseForFolder(fileDialogs, QStringLiteral("Please select folder:"),
+                                 settings.Read(lastFolderKey, QString()));
+    });
+    if (folder.isEmpty()) // 108
+        return;
+    QString lastFolder;
+    op.Step(333, [&] { lastFolder = folder; });
+    op.Step(334, [&] { settings.Write(lastFolderKey, lastFolder); });
+
+    op.Step(110, [&] { window.SetPointer(PointerState::Busy); });
+    WindowScanHost host(window, reporter);
+    FolderList folders;
+    op.Step(112, [&] { folders = {{folder + QLatin1Char('/'), nullptr}}; });
+    op.Step(114, [&] { GetSubDirectories2016(folders, true, host); });
+    if (host.Stopped())
+        return;
+    ForEachScannedFile(
+        folders, QStringLiteral("*.") + extension,
+        [&](int step, const std::function<void()>& body) { op.Step(step, body); }, host,
+        [&](const QString& path) { fileList.AppendRow(path); });
+    if (host.Stopped())
+        return;
+    op.Step(134, [&] { window.SetPointer(PointerState::Default); });
+}
+
+} // namespace fennaway

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace fennaway {
+
+// What the folder scan needs from where it runs: the window (yields, the closed window, the
+// error box) or a command line (no yields, failures on standard error).
+class ScanHost {
+public:
+    virtual ~ScanHost() = default;
+    // Lets the event loop run, so input is handled during a long scan.
+    virtual void Yield() = 0;
+    // True once the scan must stop where it stands (the window was closed).
+    virtual bool Stopped() const = 0;
+    virtual void ReportFailure(const QString& location, int step, const QString& description) = 0;
+};
+
+} // namespace fennaway

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "filelist/ScanHost.h"
+#include "platform/Yield.h"
+#include "ui/GuardedOperation.h"
+#include "ui/WindowSurface.h"
+
+namespace fennaway {
+
+// The scan inside the main window: yields run the event loop, a closed window stops the
+// scan, failures go to the error box.
+class WindowScanHost final : public ScanHost {
+public:
+    WindowScanHost(WindowSurface& window, ErrorReporter& reporter)
+        : window_(window), reporter_(reporter) {}
+    void Yield() override { YieldToEventLoop(); }
+    bool Stopped() const override { return window_.Closed(); }
+    void ReportFailure(const QString& location, int step, const QString& description) override {
+        reporter_.Report(location, step, description);
+    }
+
+private:
+    WindowSurface& window_;
+    ErrorReporter& reporter_;
+};
+
+} // namespace fennaway

@@ -1,0 +1,94 @@
+#include "platform/SubFolders.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace fennaway {
+
+namespace {
+
+std::function<ListingFailure(const QString&)>& Hook() {
+    static std::function<ListingFailure(const QString&)> hook;
+    return hook;
+}
+
+ListingFailure FailureOf(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return ListingFailure::PermissionDenied;
+    case ENOENT:
+    case ENOTDIR:
+        return ListingFailure::PathNotFound;
+    default:
+        return ListingFailure::Other;
+    }
+}
+
+FolderIdentity IdentityOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+} // namespace
+
+SubFolderListing ListSubFolders(const QString& folder) {
+    SubFolderListing listing;
+    if (const auto& hook = Hook()) {
+        listing.failure = hook(folder);
+        if (listing.failure != ListingFailure::None) {
+            return listing;
+        }
+    }
+    const QByteArray native = QFile::encodeName(folder);
+    DIR* dir = native.isEmpty() ? nullptr : ::opendir(native.constData());
+    if (dir == nullptr) {
+        listing.failure = native.isEmpty() ? ListingFailure::PathNotFound : FailureOf(errno);
+        return listing;
+    }
+    const int fd = ::dirfd(dir);
+    struct stat info {};
+    if (::fstat(fd, &info) == 0) {
+        listing.self = IdentityOf(info);
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            if (errno != 0) {
+                listing.failure = ListingFailure::Other;
+            }
+            break;
+        }
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..") {
+            continue;
+        }
+        // Only names that may be folders are examined; links are followed.
+        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
+            continue;
+        }
+        if (::fstatat(fd, entry->d_name, &info, 0) != 0 || !S_ISDIR(info.st_mode)) {
+            continue;
+        }
+        listing.folders.push_back({QFile::decodeName(entry->d_name), IdentityOf(info)});
+    }
+    ::closedir(dir);
+    // The directory's own order changes with its history; this one is the same on every run.
+    std::sort(listing.folders.begin(), listing.folders.end(),
+              [](const SubFolder& a, const SubFolder& b) {
+                  const int folded = a.name.compare(b.name, Qt::CaseInsensitive);
+                  return folded != 0 ? folded < 0 : a.name < b.name;
+              });
+    return listing;
+}
+
+void SetSubFolderListingHook(std::function<ListingFailure(const QString& folder)> hook) {
+    Hook() = std::move(hook);
+}
+
+} // namespace fennaway

@@ -1,0 +1,312 @@
+#include "gui/FormFixture.h"
+#include "support/FakeSpreadsheet.h"
+
+#include "platform/Spreadsheet.h"
+#include "ui/GuardedOperation.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <map>
+#include <vector>
+
+namespace fennaway::testing {
+namespace {
+
+const QString kLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton13_Click ");
+const QString kTestMessage =
+    QStringLiteral("Excel is not installed on this computer. You need to "
+                   "have it installed to use this software without error.");
+const QString kButtonMessage = QStringLiteral(
+    "Excel is not installed on this computer. You need to have it installed to use this feature.");
+
+struct Row {
+    QString tag;
+    QString value;
+    bool checked;
+};
+using Cells = std::map<FakeSpreadsheet::Cell, QString>;
+
+// The calls with each run of cell writes shown once.
+std::vector<QString> Calls(const std::vector<QString>& log) {
+    std::vector<QString> calls;
+    for (const QString& call : log)
+        if (calls.empty() || call != QStringLiteral("cell") || calls.back() != call)
+            calls.push_back(call);
+    return calls;
+}
+
+const std::vector<QString> kShown = {"start", "release", "start",   "workbook",
+                                     "cell",  "fit",     "visible", "release"};
+
+class SpreadsheetExportTest : public FormFixture {
+protected:
+    void SetUp() override {
+        FormFixture::SetUp();
+        UseSpreadsheet(sheet);
+    }
+
+    void UseSpreadsheet(Spreadsheet& spreadsheet) {
+        form = std::make_unique<Form1>(programDir.path(), Services{.dialogs = &dialogs,
+                                                                   .fileDialogs = &fileDialogs,
+                                                                   .shell = &shell,
+                                                                   .settings = &settings,
+                                                                   .spreadsheet = &spreadsheet});
+        form->SetExitHandler([this] { ++exits; });
+        form->Form_Load();
+    }
+
+    void Fill(const std::vector<Row>& rows) {
+        ListModel& m = form->ResultsModel();
+        for (const Row& row : rows) {
+            const int r = m.AppendRow(row.tag);
+            m.SetSubItem(r, 1, row.value);
+            m.SetChecked(r, row.checked);
+        }
+    }
+
+    // Rows tagged by position, all ticked unless `unticked` names them (1-based).
+    void FillNumbered(int count, const std::vector<int>& unticked = {}) {
+        for (int r = 1; r <= count; ++r)
+            Fill({{QStringLiteral("T%1:").arg(r), QStringLiteral("v%1").arg(r),
+                   std::find(unticked.begin(), unticked.end(), r) == unticked.end()}});
+    }
+
+    std::vector<QString> MessageTexts() const {
+        std::vector<QString> texts;
+        for (const MessageCall& call : dialogs.messages)
+            texts.push_back(call.text);
+        return texts;
+    }
+
+    QString ErrorAt(int step, const QString& description) const {
+        return ErrorReportText(kLocation, step, description);
+    }
+
+    FakeSpreadsheet sheet;
+};
+
+TEST_F(SpreadsheetExportTest, SheetRowIsListPositionPlusOneWithEqualsSignsDroppedFromValues) {
+    struct Case {
+        const char* name;
+        std::vector<Row> rows;
+        Cells cells;
+    };
+    const Cells captions = {{{1, 1}, "Tag"}, {{1, 2}, "Value"}};
+    const auto with = [&](Cells more) {
+        more.insert(captions.begin(), captions.end());
+        return more;
+    };
+    const std::vector<Case> cases = {
+        {"example",
+         {{"Make:", "Acme", true}, {"Model:", "Beta", false}, {"UserComment:", "a=b", true}},
+         with({{{2, 1}, "Make:"}, {{2, 2}, "Acme"}, {{4, 1}, "UserComment:"}, {{4, 2}, "ab"}})},
+        {"equals signs",
+         {{"A=B:", "a=b=c", true}, {"X:", "===", true}, {"=SUM(A1):", "=1+1", true}},
+         with({{{2, 1}, "A=B:"},
+               {{2, 2}, "abc"},
+               {{3, 1}, "X:"},
+               {{3, 2}, ""},
+               {{4, 1}, "=SUM(A1):"},
+               {{4, 2}, "1+1"}})},
+        {"last rows unticked",
+         {{"", "", false}, {"FILE", "/p/a.jpg", true}, {"Make:", "Acme", false}, {"", "", false}},
+         with({{{3, 1}, "FILE"}, {{3, 2}, "/p/a.jpg"}})},
+        {"nothing ticked", {{"Make:", "Acme", false}, {"Model:", "Beta", false}}, captions},
+        {"text kept as it is",
+         {{"Kommentar:", QString::fromUtf8("Grüße\tä=ö 日本\r\nzwei"), true}},
+         with({{{2, 1}, "Kommentar:"}, {{2, 2}, QString::fromUtf8("Grüße\täö 日本\r\nzwei")}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet = FakeSpreadsheet();
+        form->ResultsModel().Clear();
+        dialogs.messages.clear();
+        Fill(c.rows);
+
+        form->PushButton13_Click();
+
+        EXPECT_EQ(sheet.cells, c.cells);
+        EXPECT_EQ(Calls(sheet.log), kShown);
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(form->Pointer(), PointerState::Default);
+    }
+}
+
+TEST_F(SpreadsheetExportTest, ClickWritesCellByCellInOrderUnderABusyPointerWhileTheWindowLives) {
+    Fill({{"Make:", "Acme", true}, {"Model:", "Beta", false}, {"Orientation:", "1", true}});
+    int turns = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
+    ticker.start(0);
+    std::vector<int> turnsAtCell;
+    std::vector<PointerState> pointers;
+    sheet.onCall = [&](const QString& call) {
+        if (call == "cell")
+            turnsAtCell.push_back(turns);
+        if (call == "cell" || call == "fit" || call == "visible")
+            pointers.push_back(form->Pointer());
+    };
+    form->show();
+
+    QTest::mouseClick(form->PushButton(13), Qt::LeftButton);
+
+    using C = FakeSpreadsheet::Cell;
+    EXPECT_EQ(sheet.cellOrder, (std::vector<C>{{1, 1}, {1, 2}, {2, 1}, {2, 2}, {4, 1}, {4, 2}}));
+    // The event loop turned before every cell.
+    ASSERT_EQ(turnsAtCell.size(), 6u);
+    EXPECT_GT(turnsAtCell[0], 0);
+    for (std::size_t i = 1; i < turnsAtCell.size(); ++i)
+        EXPECT_GT(turnsAtCell[i], turnsAtCell[i - 1]) << "cell " << i;
+    EXPECT_EQ(pointers, std::vector<PointerState>(8, PointerState::Busy));
+    EXPECT_EQ(form->Pointer(), PointerState::Default);
+    EXPECT_EQ(Calls(sheet.log), kShown);
+}
+
+TEST_F(SpreadsheetExportTest, NotInstalledGivesBothMessagesInOrderAndNothingElse) {
+    for (const bool withRows : {true, false}) {
+        SCOPED_TRACE(withRows ? "rows" : "empty list");
+        sheet = FakeSpreadsheet();
+        sheet.missing = true;
+        dialogs.messages.clear();
+        form->ResultsModel().Clear();
+        if (withRows)
+            Fill({{"Make:", "Acme", true}});
+        std::vector<PointerState> pointers;
+        dialogs.onMessage = [&](const MessageCall&) { pointers.push_back(form->Pointer()); };
+
+        form->PushButton13_Click();
+
+        EXPECT_EQ(MessageTexts(), (std::vector<QString>{kTestMessage, kButtonMessage}));
+        for (const MessageCall& call : dialogs.messages) {
+            EXPECT_EQ(call.title, form->AppTitle());
+            EXPECT_EQ(call.buttons, MessageButtons::Ok);
+            EXPECT_EQ(call.icon, MessageIcon::None);
+        }
+        EXPECT_EQ(sheet.log, std::vector<QString>{"start"});
+        EXPECT_EQ(pointers, std::vector<PointerState>(2, PointerState::Default));
+        EXPECT_EQ(form->Pointer(), PointerState::Default);
+    }
+}
+
+TEST_F(SpreadsheetExportTest, EmptyListDoesNothingVisibleAndLeavesNoInstanceRunning) {
+    form->PushButton13_Click();
+    EXPECT_EQ(sheet.log, (std::vector<QString>{"start", "release"}));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(form->Pointer(), PointerState::Default);
+}
+
+TEST_F(SpreadsheetExportTest, AWorkbookThatCannotBeMadeIsReportedOnceAndTheExportStops) {
+    struct Case {
+        const char* name;
+        int failStartFrom;
+        bool failAddWorkbook;
+        int failCellNumber;
+        QString box;
+        std::vector<QString> calls;
+    };
+    const std::vector<Case> cases = {
+        {"start",
+         2,
+         false,
+         0,
+         ErrorAt(108, "ActiveX component can't create object"),
+         {"start", "release", "start"}},
+        {"workbook",
+         0,
+         true,
+         0,
+         ErrorAt(110, "Cannot create a workbook"),
+         {"start", "release", "start", "workbook", "release"}},
+        {"first data cell",
+         0,
+         false,
+         3,
+         ErrorAt(128, "Disk full"),
+         {"start", "release", "start", "workbook", "cell", "release"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet = FakeSpreadsheet();
+        sheet.failStartFrom = c.failStartFrom;
+        sheet.failAddWorkbook = c.failAddWorkbook;
+        sheet.failCellNumber = c.failCellNumber;
+        dialogs.messages.clear();
+        form->ResultsModel().Clear();
+        FillNumbered(5);
+
+        form->PushButton13_Click();
+
+        EXPECT_EQ(MessageTexts(), std::vector<QString>{c.box});
+        EXPECT_EQ(Calls(sheet.log), c.calls);
+        EXPECT_EQ(form->Pointer(), PointerState::Default);
+    }
+}
+
+TEST_F(SpreadsheetExportTest, ClearingTheResultsDuringTheExportIsReportedOnceAndStopsIt) {
+    FillNumbered(50);
+    sheet.onCall = [&](const QString& call) {
+        if (call == "cell" && sheet.cellOrder.back() == FakeSpreadsheet::Cell{2, 1})
+            QTimer::singleShot(0, form.get(), [this] { form->PushButton5_Click(); });
+    };
+
+    form->PushButton13_Click();
+
+    EXPECT_EQ(form->ResultsModel().RowCount(), 0);
+    EXPECT_EQ(MessageTexts(), std::vector<QString>{ErrorAt(128, "Index out of bounds")});
+    EXPECT_EQ(Calls(sheet.log),
+              (std::vector<QString>{"start", "release", "start", "workbook", "cell", "release"}));
+    EXPECT_EQ(sheet.cellOrder.size(), 3u);
+    EXPECT_EQ(form->Pointer(), PointerState::Default);
+}
+
+TEST_F(SpreadsheetExportTest, RowsBeyondTheSheetAreNamedOnceAndWhatFitsIsShown) {
+    struct Case {
+        const char* name;
+        std::vector<int> unticked;
+        int lastSheetRow;
+        std::vector<QString> boxes;
+    };
+    const QString tooMany = ErrorAt(124, "Results row 4 does not fit on the sheet, which holds 4 "
+                                         "rows; it and the rows after it are left out");
+    const std::vector<Case> cases = {
+        {"ticked rows beyond", {3}, 3, {tooMany}},
+        {"only unticked rows beyond", {4, 5, 6}, 4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet = FakeSpreadsheet();
+        sheet.sheetRows = 4;
+        dialogs.messages.clear();
+        form->ResultsModel().Clear();
+        FillNumbered(6, c.unticked);
+
+        form->PushButton13_Click();
+
+        EXPECT_EQ(MessageTexts(), c.boxes);
+        EXPECT_EQ(sheet.cells.rbegin()->first, (FakeSpreadsheet::Cell{c.lastSheetRow, 2}));
+        EXPECT_EQ(Calls(sheet.log), kShown);
+        EXPECT_EQ(form->Pointer(), PointerState::Default);
+    }
+}
+
+TEST_F(SpreadsheetExportTest, WithNoSpreadsheetProgramOnPathBothMessagesComeInOrder) {
+    QTemporaryDir emptyBin, temp;
+    ASSERT_TRUE(emptyBin.isValid() && temp.isValid());
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", emptyBin.path().toLocal8Bit());
+    CalcSpreadsheet calc({.tempRoot = temp.path(), .launcher = {}});
+    UseSpreadsheet(calc);
+    Fill({{"Make:", "Acme", true}});
+
+    form->PushButton13_Click();
+    qputenv("PATH", path);
+
+    EXPECT_EQ(MessageTexts(), (std::vector<QString>{kTestMessage, kButtonMessage}));
+    EXPECT_FALSE(QFileInfo::exists(calc.WorkbookFolder()));
+    form.reset(); // before `calc` goes
+}
+
+} // namespace
+} // namespace fennaway::testing

@@ -1,0 +1,327 @@
+// The folder walk on real temporary trees, without a window. Cases that need a refusal from
+// the kernel run as an unprivileged user: in a child process that drops root, or in this one
+// when it is not root.
+
+#include "filelist/ScannedFiles.h"
+#include "filelist/SubFolderScan.h"
+#include "platform/SubFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fennaway {
+namespace {
+
+// Records what the walk reports; can stop the walk after a number of yields.
+class RecordingHost final : public ScanHost {
+public:
+    int yields = 0;
+    int stopAfterYields = -1;
+    QStringList failures;
+
+    void Yield() override { ++yields; }
+    bool Stopped() const override { return stopAfterYields >= 0 && yields >= stopAfterYields; }
+    void ReportFailure(const QString& location, int step, const QString& description) override {
+        failures << QStringLiteral("%1at line %2: %3").arg(location).arg(step).arg(description);
+    }
+};
+
+// The rows a scan of `folder` gives for `pattern`, as the window appends them.
+QStringList Scan(const QString& folder, const QString& pattern, RecordingHost& host) {
+    QStringList rows;
+    const FolderList folders = FolderTree(folder, host);
+    ForEachScannedFile(
+        folders, pattern, [](int, const std::function<void()>& body) { body(); }, host,
+        [&](const QString& path) { rows << path; });
+    return rows;
+}
+
+QStringList Scan(const QString& folder, const QString& pattern) {
+    RecordingHost host;
+    QStringList rows = Scan(folder, pattern, host);
+    EXPECT_EQ(host.failures, QStringList());
+    return rows;
+}
+
+class Tree {
+public:
+    Tree() {
+        EXPECT_TRUE(dir_.isValid());
+        // Readable by the unprivileged user the refusal tests run as.
+        ::chmod(QFile::encodeName(dir_.path()).constData(), 0755);
+    }
+    QString Root() const { return dir_.path(); }
+    QString Path(const QString& relative) const { return dir_.path() + "/" + relative; }
+
+    // Files and folders (names ending with "/"), made with their parents.
+    void Make(const QStringList& entries) const {
+        for (const QString& entry : entries) {
+            const QString path = Path(entry);
+            if (entry.endsWith('/')) {
+                ASSERT_TRUE(QDir().mkpath(path)) << qPrintable(path);
+            } else {
+                QDir().mkpath(path.left(path.lastIndexOf('/')));
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+            }
+        }
+    }
+    void Link(const QString& target, const QString& relative) const {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                            QFile::encodeName(Path(relative)).constData()),
+                  0);
+    }
+    // Rows relative to the root, as the walk lists them.
+    QStringList Relative(const QStringList& rows) const {
+        QStringList out;
+        for (const QString& row : rows)
+            out << (row.startsWith(Root() + "/") ? row.mid(Root().size() + 1) : "?" + row);
+        return out;
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Runs `prepare` and then `body` in a child process and returns the lines `body` produced.
+// The walk needs no event loop, so the child can run it after fork.
+QStringList InChild(const std::function<bool()>& prepare,
+                    const std::function<QStringList()>& body) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        throw std::runtime_error("pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (!prepare())
+            ::_exit(3);
+        const QByteArray out = body().join('\n').toUtf8();
+        const auto size = static_cast<std::size_t>(out.size());
+        ::_exit(::write(pipeEnds[1], out.constData(), size) == out.size() ? 0 : 4);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    return out.isEmpty() ? QStringList() : QString::fromUtf8(out).split('\n');
+}
+
+// Runs `body` as an unprivileged user, so the kernel refuses what it refuses a user: in a child
+// that drops root when this process is root, in this process otherwise.
+QStringList AsUnprivilegedUser(const std::function<QStringList()>& body) {
+    if (::geteuid() != 0)
+        return body();
+    return InChild([] { return ::setgid(65534) == 0 && ::setuid(65534) == 0; }, body);
+}
+
+TEST(FolderWalk, FolderFilesFirstThenEachLevelInTurnWithExtensionsMatchedInAnyCase) {
+    Tree tree;
+    tree.Make({"top.jpg", "top.JPG.txt", "b/b.Jpg", "b/d/deep.jpg", "b/d/e/deeper.jpg", "c/c.JPG",
+               "c/f/f.jpg", "a/", "empty/"});
+    EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg")),
+              QStringList({"top.jpg", "b/b.Jpg", "c/c.JPG", "b/d/deep.jpg", "c/f/f.jpg",
+                           "b/d/e/deeper.jpg"}));
+    // Every file with "*.*"; scanning twice lists everything twice.
+    EXPECT_EQ(Scan(tree.Root(), "*.*").size(), 7);
+    EXPECT_EQ(Scan(tree.Root() + "/", "*.JPG"), Scan(tree.Root(), "*.jpg"))
+        << "a folder given with its separator lists the same paths";
+}
+
+TEST(FolderWalk, NamesAndAttributesThatKeepFilesAndFoldersOut) {
+    Tree tree;
+    tree.Make({"~lock.jpg", "plain.jpg", ".writable-hidden.jpg", ".hidden/in-hidden.jpg",
+               ".Trash-1000/trashed.jpg", ".Trash/sub/trashed.jpg", "real/in-real.jpg",
+               "trash-target/via-link.jpg", "nested/~tilde-folder/kept.jpg"});
+    // A link named like a trash folder is hidden, system and a link (1046): passed by.
+    tree.Link(tree.Path("trash-target"), "nested/.Trash");
+    tree.Link(tree.Path("real"), "linked");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tree.Path("pipe.jpg")).constData(), 0600), 0);
+    EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg")),
+              QStringList({"pipe.jpg", "plain.jpg", ".hidden/in-hidden.jpg", "linked/in-real.jpg",
+                           "real/in-real.jpg", "trash-target/via-link.jpg",
+                           "nested/~tilde-folder/kept.jpg"}));
+    // A trash folder chosen itself keeps its own files; what lies below it is not searched.
+    EXPECT_EQ(tree.Relative(Scan(tree.Path(".Trash-1000"), "*.jpg")),
+              QStringList({".Trash-1000/trashed.jpg"}));
+    EXPECT_EQ(Scan(tree.Path(".Trash"), "*.jpg"), QStringList());
+}
+
+TEST(FolderWalk, HiddenReadOnlyFileIsListedWhereAWritableOneIsNot) {
+    Tree tree;
+    tree.Make({".read-only.jpg", ".writable.jpg"});
+    ::chmod(QFile::encodeName(tree.Path(".read-only.jpg")).constData(), 0444);
+    ::chmod(QFile::encodeName(tree.Path(".writable.jpg")).constData(), 0666);
+    const QStringList rows = AsUnprivilegedUser([&] { return Scan(tree.Root(), "*.*"); });
+    EXPECT_EQ(tree.Relative(rows), QStringList({".read-only.jpg"}));
+}
+
+TEST(FolderWalk, UnsafeFolderNamesAreNotSearchedOtherScriptsAre) {
+    Tree tree;
+    tree.Make({"Кириллица/a.jpg", "漢字/b.jpg", "tab\tname/c.jpg", "del\x7f/d.jpg",
+               QString("c1%1/e.jpg").arg(QChar(0x85)), "q?mark/f.jpg"});
+    // A folder and a file whose names are not UTF-8.
+    const QByteArray root = QFile::encodeName(tree.Root());
+    const QByteArray badFolder = root + "/bad\xff", badFile = root + "/h\xfe.jpg",
+                     inBadFolder = badFolder + "/g.jpg";
+    ASSERT_EQ(::mkdir(badFolder.constData(), 0755), 0);
+    for (const QByteArray& file : {inBadFolder, badFile})
+        ::close(::open(file.constData(), O_CREAT | O_WRONLY, 0644));
+    EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg")),
+              QStringList({"Кириллица/a.jpg", "漢字/b.jpg"}));
+    // Qt cannot remove names it cannot decode.
+    ::unlink(inBadFolder.constData());
+    ::unlink(badFile.constData());
+    ::rmdir(badFolder.constData());
+
+    struct Case {
+        QString name;
+        bool unsafe;
+    } const cases[] = {
+        {"", false},
+        {"plain", false},
+        {"Ωmega", false},
+        {"a\x1f", true},
+        {"\x7f", true},
+        {QString(QChar(0x9f)), true},
+        {QString(QChar(0xa0)), false},
+        {"why?", true},
+        {QString(QChar(0xfffd)), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HasUnsafeCharacters(c.name), c.unsafe) << qPrintable(c.name);
+}
+
+TEST(FolderWalk, RefusedListingsDropTheFolderAndItsFilesSilently) {
+    Tree tree;
+    tree.Make({"a.jpg", "locked1/x.jpg", "locked1/sub/y.jpg", "open/z.jpg", "locked2/w.jpg"});
+    for (const char* name : {"locked1", "locked2"})
+        ::chmod(QFile::encodeName(tree.Path(name)).constData(), 0);
+    const QStringList rows = AsUnprivilegedUser([&] {
+        RecordingHost host;
+        QStringList out = Scan(tree.Root(), "*.jpg", host);
+        return out + host.failures; // no box for a refusal
+    });
+    for (const char* name : {"locked1", "locked2"})
+        ::chmod(QFile::encodeName(tree.Path(name)).constData(), 0755);
+    EXPECT_EQ(tree.Relative(rows), QStringList({"a.jpg", "open/z.jpg"}));
+}
+
+TEST(FolderWalk, ListingFailuresThroughThePlatform) {
+    Tree tree;
+    tree.Make({"a.jpg", "bad/b.jpg", "bad/sub/c.jpg", "ok/d.jpg"});
+    struct Case {
+        ListingFailure failure;
+        QStringList rows;
+    } const cases[] = {
+        {ListingFailure::PermissionDenied, {"a.jpg", "ok/d.jpg"}},
+        {ListingFailure::PathNotFound, {"a.jpg", "ok/d.jpg"}},
+        // Any other failure keeps the folder and what was found in it before the failure.
+        {ListingFailure::Other, {"a.jpg", "bad/b.jpg", "ok/d.jpg"}},
+    };
+    for (const Case& c : cases) {
+        SetSubFolderListingHook([&](const QString& folder) {
+            return folder.endsWith("/bad/") ? c.failure : ListingFailure::None;
+        });
+        EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg")), c.rows) << static_cast<int>(c.failure);
+    }
+    // The chosen folder itself refused: nothing at all.
+    SetSubFolderListingHook([](const QString&) { return ListingFailure::PermissionDenied; });
+    EXPECT_EQ(Scan(tree.Root(), "*.jpg"), QStringList());
+
+    // A failure that is not a refusal is reported with the walk's own location and step, and
+    // the walk goes on with the next folder.
+    SetSubFolderListingHook([](const QString& folder) -> ListingFailure {
+        if (folder.endsWith("/bad/"))
+            throw std::runtime_error("Device I/O error");
+        return ListingFailure::None;
+    });
+    RecordingHost host;
+    EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg", host)),
+              QStringList({"a.jpg", "bad/b.jpg", "ok/d.jpg"}));
+    EXPECT_EQ(host.failures,
+              QStringList({"in Lathwick2021/08/31.AddFolder.GetSubDirectories2016 at line 118: "
+                           "Device I/O error"}));
+    SetSubFolderListingHook({});
+}
+
+TEST(FolderWalk, FoldersAt260CharactersAreListedButNotSearched) {
+    Tree tree;
+    // Nested folders of 50 characters: find the first whose path, with its separator, reaches
+    // 260 characters.
+    QString relative;
+    QStringList made;
+    while (tree.Path(relative).size() < 400) {
+        relative += QString(49, QChar(static_cast<char16_t>(u'a' + made.size()))) + "/";
+        made << relative + "f.jpg";
+    }
+    tree.Make(made);
+    QStringList expected;
+    bool parentTooLong = false;
+    for (const QString& file : made) {
+        if (parentTooLong)
+            break;
+        expected << file;
+        const QString folder = tree.Path(file.left(file.size() - 5)); // ends with "/"
+        parentTooLong = folder.size() >= kPathLimit;
+    }
+    ASSERT_LT(expected.size(), made.size());
+    EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg")), expected);
+}
+
+TEST(FolderWalk, LinksBackUpAreCutOtherLinksListTheirFolderAgain) {
+    Tree tree;
+    tree.Make({"top.jpg", "a/a.jpg", "a/b/b.jpg", "shared/s.jpg"});
+    // Two links back up: without the cut the paths multiply level by level.
+    tree.Link(tree.Root(), "a/b/up-to-top");
+    tree.Link(tree.Path("a"), "a/b/up-to-a");
+    tree.Link("../..", "a/b/relative-up");
+    // Two links to one folder elsewhere: that folder is listed three times.
+    tree.Link(tree.Path("shared"), "first");
+    tree.Link(tree.Path("shared"), "a/second");
+    RecordingHost host;
+    EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg", host)),
+              QStringList({"top.jpg", "a/a.jpg", "first/s.jpg", "shared/s.jpg", "a/b/b.jpg",
+                           "a/second/s.jpg"}));
+    EXPECT_EQ(host.failures, QStringList());
+}
+
+TEST(FolderWalk, StopsAtTheNextYieldOnceTheHostSaysSo) {
+    Tree tree;
+    tree.Make({"a.jpg", "b/b.jpg", "b/c/c.jpg"});
+    RecordingHost host;
+    host.stopAfterYields = 1;
+    EXPECT_EQ(Scan(tree.Root(), "*.jpg", host), QStringList());
+    EXPECT_EQ(host.yields, 1);
+}
+
+TEST(FolderWalk, RootFolderGivesPathsWithOneLeadingSeparator) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a temporary tree the root folder (chroot)";
+    Tree tree;
+    tree.Make({"r.jpg", "sub/s.jpg"});
+    const QByteArray root = QFile::encodeName(tree.Root());
+    const QStringList rows =
+        InChild([&] { return ::chroot(root.constData()) == 0 && ::chdir("/") == 0; },
+                [] { return Scan("/", "*.jpg"); });
+    EXPECT_EQ(rows, QStringList({"/r.jpg", "/sub/s.jpg"}));
+    EXPECT_TRUE(IsRootFolder("/") && IsRootFolder("//") && !IsRootFolder("/a/"));
+}
+
+} // namespace
+} // namespace fennaway
