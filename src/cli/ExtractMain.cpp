@@ -1,5 +1,6 @@
 // fennaway-extract: the rows that "Start Extrating" would add, for scripting.
 #include "cli/CliOptions.h"
+#include "cli/FolderFiles.h"
 #include "cli/OutputFormats.h"
 #include "cli/ReadInOrder.h"
 #include "exif/clsEXIF.h"
@@ -109,9 +110,19 @@ int main(int argc, char** argv) {
     };
 
     std::vector<std::string> files;
-    files.reserve(options.inputs.size());
-    for (const std::string& input : options.inputs)
-        files.push_back(input);
+    bool scanFailed = false;
+    for (const std::string& input : options.inputs) {
+        if (!options.recursive || !IsDirectory(input)) {
+            files.push_back(input);
+            continue;
+        }
+        cli::ForEachFileInTree(
+            input, options.extension, [&](const std::string& path) { files.push_back(path); },
+            [&](const std::string& failure) {
+                scanFailed = true;
+                std::fprintf(stderr, "fennaway-extract: %s: %s\n", input.c_str(), failure.c_str());
+            });
+    }
 
     const auto format = cli::MakeOutputFormat(options.mode);
     cli::OutputSink out(stdout);
@@ -138,5 +149,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fennaway-extract: cannot write the output: %s\n", e.what());
         return 1;
     }
-    return anyFailed ? 1 : 0;
+    return anyFailed || scanFailed ? 1 : 0;
 }
