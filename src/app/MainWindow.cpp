@@ -5,10 +5,14 @@
 #include "ui/CursorImage.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
+#include "ui/ProgressIndicator.h"
 #include "ui/ReportListView.h"
 #include "ui/Settings.h"
+#include "export/ClipboardCopy.h"
+#include "export/TextReport.h"
 #include "filelist/AddFiles.h"
 #include "filelist/SampleFiles.h"
+#include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileDialogs.h"
@@ -65,6 +69,8 @@ Form1::Form1(QString programFolder, Services services, QWidget* parent)
         services_.shell = (ownShell_ = std::make_unique<QtShell>()).get();
     if (!services_.settings)
         services_.settings = (ownSettings_ = std::make_unique<Settings>()).get();
+    if (!services_.clipboard)
+        services_.clipboard = (ownClipboard_ = std::make_unique<QtClipboard>()).get();
     errorBox_ = std::make_unique<ErrorBox>(*services_.dialogs);
     exit_ = [] { std::_Exit(0); };
 
@@ -311,9 +317,15 @@ void Form1::PushButton8_Click() {
 void Form1::PushButton2_Click() {
     run_->Start();
 }
-void Form1::PushButton1_Click() {}
+void Form1::PushButton1_Click() {
+    CaptionBarProgress bar(*progressBar1_);
+    SaveResultsAsTextFile(*resultsModel_, *services_.fileDialogs, *this, &bar, *errorBox_);
+}
 void Form1::PushButton13_Click() {}
-void Form1::PushButton6_Click() {}
+void Form1::PushButton6_Click() {
+    CopyResultsToClipboard(*resultsModel_, *services_.clipboard, *services_.dialogs, *errorBox_,
+                           appTitle_);
+}
 void Form1::PushButton5_Click() {
     run_->ClearResults();
 }

@@ -89,6 +89,7 @@ private:
     std::unique_ptr<FileDialogs> ownFileDialogs_;
     std::unique_ptr<Shell> ownShell_;
     std::unique_ptr<Settings> ownSettings_;
+    std::unique_ptr<Clipboard> ownClipboard_;
     std::unique_ptr<ErrorBox> errorBox_;
 
     ListModel* fileModel_ = nullptr;

@@ -4,6 +4,7 @@
 
 namespace fennaway {
 
+class Clipboard;
 class Dialogs;
 class FileDialogs;
 class Shell;
@@ -15,6 +16,7 @@ struct Services {
     FileDialogs* fileDialogs = nullptr;
     Shell* shell = nullptr;
     Settings* settings = nullptr;
+    Clipboard* clipboard = nullptr;
 };
 
 } // namespace fennaway
