@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libexiv2-dev libimage-exiftool-perl
-  xvfb x11-utils xdotool imagemagick
+  xvfb x11-utils xdotool imagemagick xclip
 )
 
 missing=()
