@@ -12,6 +12,8 @@
 namespace fennaway::testing {
 namespace {
 
+using namespace reports;
+
 const QString kConfirmation =
     QStringLiteral("Results have been copied to the clipboard.\r\rClick a text area where you "
                    "normally type and press Ctrl+V to paste the clipboard.");

@@ -18,7 +18,8 @@
 #include <variant>
 #include <vector>
 
-namespace fennaway::testing {
+// A namespace of their own: the spreadsheet tests link into the same program.
+namespace fennaway::testing::reports {
 
 struct Row {
     QString tag;
@@ -104,4 +105,4 @@ inline QStringList FolderEntries(const QString& folder) {
                                   QDir::NoDotAndDotDot);
 }
 
-} // namespace fennaway::testing
+} // namespace fennaway::testing::reports

@@ -13,6 +13,8 @@
 namespace fennaway::testing {
 namespace {
 
+using namespace reports;
+
 const QString kWriter = QStringLiteral("in Fennaway2021/08/31.Main.SaveListviewProperlySpaced ");
 
 class TextReportTest : public ::testing::Test {
@@ -102,7 +104,7 @@ TEST_F(TextReportTest, ProgressRunsThroughItsValuesAndCaptionsFor2500Rows) {
         EXPECT_EQ(values[0], 1);
         EXPECT_EQ(values[1], 10);
         EXPECT_EQ(values[2], 20);
-        EXPECT_DOUBLE_EQ(values[3], 0.08); // (1 + 2500 div 2000) / 2500 * 100
+        EXPECT_DOUBLE_EQ(values[3], 0.08);     // (1 + 2500 div 2000) / 2500 * 100
         EXPECT_DOUBLE_EQ(values[3 + 998], 40); // row 999
         EXPECT_DOUBLE_EQ(values[3 + 999], row1000Checked ? 40.04 : 40.08);
         EXPECT_DOUBLE_EQ(values[values.size() - 3], 100.04);

@@ -11,7 +11,9 @@
 namespace fennaway::testing {
 namespace {
 
-using ExportButtonsTest = FormFixture;
+using namespace reports;
+
+using ReportClipboardButtonsTest = FormFixture;
 
 void FillResults(ListModel& results) {
     const Row rows[] = {
@@ -23,7 +25,7 @@ void FillResults(ListModel& results) {
     }
 }
 
-TEST_F(ExportButtonsTest, SaveWritesTheReportAndLeavesBarAndPointerAtRest) {
+TEST_F(ReportClipboardButtonsTest, SaveWritesTheReportAndLeavesBarAndPointerAtRest) {
     Form1& w = LoadedForm();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -41,7 +43,7 @@ TEST_F(ExportButtonsTest, SaveWritesTheReportAndLeavesBarAndPointerAtRest) {
     EXPECT_EQ(w.ProgressBar1()->text(), "Progress Bar");
 }
 
-TEST_F(ExportButtonsTest, CopyPutsPlainTextOnTheDesktopClipboard) {
+TEST_F(ReportClipboardButtonsTest, CopyPutsPlainTextOnTheDesktopClipboard) {
     Form1& w = LoadedForm();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
