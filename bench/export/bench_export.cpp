@@ -225,6 +225,7 @@ int main(int argc, char** argv) {
                 std::this_thread::sleep_until(next);
             }
         });
+        const auto clicked = Clock::now();
         form.PushButton1_Click();
         // The input that waited through the end of the click (the last rows, the final flush,
         // the sync to disk and the rename) is handled here and counts too.
@@ -244,6 +245,19 @@ int main(int argc, char** argv) {
                 lastGap.push_back(std::chrono::duration<double, std::milli>(arrivals.times[i] -
                                                                             arrivals.times[i - 1])
                                       .count());
+        // Where in the click the longest gap ended, in per cent of its duration.
+        double where = 0, widest = 0;
+        for (std::size_t i = 1; i < arrivals.times.size(); ++i) {
+            const double gap =
+                std::chrono::duration<double, std::milli>(arrivals.times[i] - arrivals.times[i - 1])
+                    .count();
+            if (gap > widest) {
+                widest = gap;
+                where = 100 * Seconds(arrivals.times[i] - clicked) / Seconds(returned - clicked);
+            }
+        }
+        std::printf("round %d: longest gap %.1f ms, ending at %.0f%% of the click\n", round + 1,
+                    widest, where);
         std::sort(gaps.begin(), gaps.end());
         if (gaps.empty())
             Fail("no input was handled during the report");

@@ -14,10 +14,8 @@ std::size_t CodePointCount(std::u16string_view utf16) {
     for (std::size_t i = 1; i < utf16.size(); ++i) {
         const bool low = utf16[i] >= 0xDC00 && utf16[i] <= 0xDFFF;
         const bool highBefore = utf16[i - 1] >= 0xD800 && utf16[i - 1] <= 0xDBFF;
-        if (low && highBefore) {
+        if (low && highBefore)
             --count;
-            ++i; // this low surrogate cannot also be the high half of the next pair
-        }
     }
     return count;
 }

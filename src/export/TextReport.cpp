@@ -1,6 +1,7 @@
 #include "export/TextReport.h"
 
 #include "export/ReportText.h"
+#include "platform/BlockingCall.h"
 #include "platform/FileDialogs.h"
 #include "platform/Yield.h"
 #include "shared/PathNames.h"
@@ -167,7 +168,10 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
     }
     if (going) {
         op.Step(232, [&] {
-            if (!file->commit())
+            // The commit syncs the file to disk before it replaces the target, and replacing a
+            // large file frees its blocks: together long enough to freeze the window. Nothing
+            // is connected to the file, and nothing here touches it until the commit is over.
+            if (!RunWhileYielding([&] { return file->commit(); }))
                 throw std::runtime_error(file->errorString().toStdString());
         });
     }
