@@ -6,14 +6,18 @@
 #include "ui/DropForwarder.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
+#include "ui/ProgressIndicator.h"
 #include "ui/ReportListView.h"
 #include "ui/RowDrag.h"
 #include "ui/Settings.h"
+#include "export/ClipboardCopy.h"
+#include "export/TextReport.h"
 #include "filelist/AddFiles.h"
 #include "filelist/AddFolder.h"
 #include "filelist/DropFiles.h"
 #include "filelist/SampleFiles.h"
 #include "filelist/WindowScanHost.h"
+#include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileDialogs.h"
@@ -76,6 +80,8 @@ Form1::Form1(QString programFolder, Services services, QWidget* parent)
         services_.settings = (ownSettings_ = std::make_unique<Settings>()).get();
     if (!services_.spreadsheet) // made at start-up: clears workbooks left from earlier exports
         services_.spreadsheet = (ownSpreadsheet_ = std::make_unique<CalcSpreadsheet>()).get();
+    if (!services_.clipboard)
+        services_.clipboard = (ownClipboard_ = std::make_unique<QtClipboard>()).get();
     errorBox_ = std::make_unique<ErrorBox>(*services_.dialogs);
     exit_ = [] { std::_Exit(0); };
 
@@ -452,7 +458,10 @@ void Form1::PushButton8_Click() {
 void Form1::PushButton2_Click() {
     run_->Start();
 }
-void Form1::PushButton1_Click() {}
+void Form1::PushButton1_Click() {
+    CaptionBarProgress bar(*progressBar1_);
+    SaveResultsAsTextFile(*resultsModel_, *services_.fileDialogs, *this, &bar, *errorBox_);
+}
 void Form1::PushButton13_Click() {
     SpreadsheetExport(*resultsModel_, *this, *services_.spreadsheet, *services_.dialogs,
                       *errorBox_, appTitle_)
@@ -462,7 +471,10 @@ bool Form1::SaveResultsAsExcelFileIsExcelInstalled() {
     return fennaway::SaveResultsAsExcelFileIsExcelInstalled(*services_.spreadsheet,
                                                             *services_.dialogs, appTitle_);
 }
-void Form1::PushButton6_Click() {}
+void Form1::PushButton6_Click() {
+    CopyResultsToClipboard(*resultsModel_, *services_.clipboard, *services_.dialogs, *errorBox_,
+                           appTitle_);
+}
 void Form1::PushButton5_Click() {
     run_->ClearResults();
 }
