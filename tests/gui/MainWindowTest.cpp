@@ -1,8 +1,8 @@
 #include "gui/FormFixture.h"
 
 #include "app/ApplicationTitle.h"
-#include "ui/CaptionProgressBar.h"
 #include "filelist/SampleFiles.h"
+#include "ui/CaptionProgressBar.h"
 
 #include "ui/ReportListView.h"
 #include <QHeaderView>
@@ -186,7 +186,10 @@ TEST_F(MainWindowTest, ClearListEmptiesTheFileListUnlessBusy) {
     QTest::mouseClick(w.PushButton(7), Qt::LeftButton);
     EXPECT_EQ(w.FileListModel().RowCount(), 1);
 
+    // A mouse user always has the hand over the button when clicking it.
     w.SetPointer(PointerState::Default);
+    MoveMouse(w.PushButton(7), QPoint(20, 10));
+    ASSERT_EQ(w.Pointer(), PointerState::Custom);
     QTest::mouseClick(w.PushButton(7), Qt::LeftButton);
     EXPECT_EQ(w.FileListModel().RowCount(), 0);
     EXPECT_EQ(w.ResultsModel().RowCount(), 1); // the results list is left alone
