@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/TextPool.h"
+
 #include <QAbstractTableModel>
 #include <QPersistentModelIndex>
 #include <QString>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -36,11 +39,14 @@ public:
     int RowCount() const;
     // Appends an unticked row with `text` in column 0 and empty sub-items; returns its position.
     int AppendRow(const QString& text);
+    // The same for UTF-8 text, which the list keeps as it comes (a run appends its rows so).
+    int AppendRowUtf8(std::string_view text);
     QString Text(int row) const;
     void SetText(int row, const QString& text);
     // Sub-item k (k >= 1) is shown in column k.
     QString SubItem(int row, int k) const;
     void SetSubItem(int row, int k, const QString& text);
+    void SetSubItemUtf8(int row, int k, std::string_view text);
     bool Checked(int row) const;
     void SetChecked(int row, bool checked);
     void RemoveRow(int row);
@@ -131,11 +137,9 @@ private:
         std::size_t capacity_ = 0;
     };
 
-    // A cell's text inside pool_. All texts share one buffer, so a row costs a few words.
-    struct Span {
-        std::uint32_t offset = 0;
-        std::uint32_t length = 0;
-    };
+    // A cell's text, as UTF-8, inside pool_. All texts share one pool, so a row costs a few
+    // words, and most texts take a byte a character.
+    using Span = TextPool::Span;
     struct Column {
         QString caption;
         int widthTwips = 0;
@@ -151,7 +155,8 @@ private:
         return static_cast<std::size_t>(row) * stride_ + static_cast<std::size_t>(column);
     }
     QString TextOf(const Span& span) const;
-    void Store(Span& span, const QString& text);
+    void Store(Span& span, std::string_view utf8);
+    void Store(Span& span, const QString& text) { Store(span, std::string_view(text.toUtf8())); }
     void CompactPool(std::size_t extraRoom);
 
     bool checkable_;
@@ -159,7 +164,7 @@ private:
     std::size_t stride_ = 1; // cells per row: at least 1, else the column count
     FlatArray<Span> cells_;
     std::vector<bool> checked_;
-    FlatArray<char16_t> pool_;
+    TextPool pool_;
     std::size_t garbage_ = 0; // pool units no longer referenced by any cell
     int shown_ = 0;           // rows the views have been told of
     bool showQueued_ = false;

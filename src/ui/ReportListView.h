@@ -17,6 +17,7 @@ protected:
 
 private:
     void FitRowHeight();
+    void RowCountChanged(int oldCount, int newCount);
 };
 
 } // namespace fennaway
