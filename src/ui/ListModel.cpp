@@ -89,10 +89,12 @@ void ListModel::AddColumn(const QString& caption, int widthTwips) {
     if (columns_.size() > stride_) {
         // Rows added before this column get an empty cell for it.
         const std::size_t rows = checked_.size();
-        FlatArray<Span> widened;
+        ChunkedArray<Span> widened;
         widened.GrowBy(rows * columns_.size());
         for (std::size_t r = 0; r < rows; ++r) {
-            std::copy_n(cells_.data() + r * stride_, stride_, widened.data() + r * columns_.size());
+            for (std::size_t c = 0; c < stride_; ++c) {
+                widened[r * columns_.size() + c] = cells_[r * stride_ + c];
+            }
         }
         cells_.Swap(widened);
         stride_ = columns_.size();
