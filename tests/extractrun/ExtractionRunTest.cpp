@@ -161,9 +161,7 @@ TEST_F(ExtractionRunTest, ThePercentageCountsTheFilesListedNow) {
 TEST_F(ExtractionRunTest, AClickOnStartDuringARunDoesNothing) {
     const QString a = Photo("a.jpg");
     const QString b = Photo("b.jpg");
-    Form1& w = LoadedForm();
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    Form1& w = ShownForm();
     w.FileListModel().AppendRow(a);
     w.FileListModel().AppendRow(b);
     int clicks = 0;

@@ -14,6 +14,7 @@
 #include "ui/Settings.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,14 @@ protected:
     Form1& LoadedForm() {
         Form().Form_Load();
         return *form;
+    }
+
+    // Loaded and shown on screen, as a mouse user meets it.
+    Form1& ShownForm() {
+        Form1& w = LoadedForm();
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        return w;
     }
 
     QString ProgramPath(const QString& relative) const { return programDir.filePath(relative); }

@@ -152,9 +152,7 @@ TEST_F(MainWindowTest, RecordsTheSampleListOnceAtFirstStart) {
 
 TEST_F(MainWindowTest, HoverShowsTheHandOverButtonsAndTheArrowElsewhere) {
     QFile::copy(QStringLiteral(FENNAWAY_BIN_DIR "/HAND-M.CUR"), ProgramPath("HAND-M.CUR"));
-    Form1& w = LoadedForm();
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    Form1& w = ShownForm();
 
     MoveMouse(w.PushButton(2), QPoint(20, 10));
     EXPECT_EQ(w.Pointer(), PointerState::Custom);
@@ -176,9 +174,7 @@ TEST_F(MainWindowTest, HoverShowsTheHandOverButtonsAndTheArrowElsewhere) {
 }
 
 TEST_F(MainWindowTest, ClearListEmptiesTheFileListUnlessBusy) {
-    Form1& w = LoadedForm();
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    Form1& w = ShownForm();
     w.FileListModel().AppendRow("/p/a.jpg");
     w.ResultsModel().AppendRow("FILE");
 
@@ -196,9 +192,7 @@ TEST_F(MainWindowTest, ClearListEmptiesTheFileListUnlessBusy) {
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgram) {
-    Form1& w = LoadedForm();
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    Form1& w = ShownForm();
     w.close();
     EXPECT_EQ(exits, 1);
     EXPECT_TRUE(w.Closed());
