@@ -245,9 +245,6 @@ TEST(Skin, ParsesAndStylesTheWindow) {
     {
         QWidget window;
         ShowStyledWindow(sheet, window);
-        const auto* list = window.findChild<QTableView*>("ListView2");
-        EXPECT_EQ(list->palette().color(QPalette::Highlight), QColor("#3b82c4"))
-            << "the sheet's rules did not reach the list";
     }
     qApp->setStyleSheet(sheet);
     {
@@ -257,6 +254,61 @@ TEST(Skin, ParsesAndStylesTheWindow) {
     qApp->setStyleSheet(QString());
     qInstallMessageHandler(previousHandler);
     EXPECT_TRUE(parseWarnings.isEmpty()) << qPrintable(parseWarnings.join('\n'));
+}
+
+QPalette DesktopPalette(bool dark) {
+    QPalette p;
+    const auto set = [&p](QPalette::ColorRole role, const char* colour) {
+        p.setColor(role, QColor(colour));
+    };
+    set(QPalette::Window, dark ? "#2b2d30" : "#eff0f1");
+    set(QPalette::WindowText, dark ? "#e8e8e8" : "#202124");
+    set(QPalette::Base, dark ? "#1b1c1e" : "#fdfdfd");
+    set(QPalette::AlternateBase, dark ? "#26282b" : "#f2f3f4");
+    set(QPalette::Text, dark ? "#f0f0f0" : "#1a1a1a");
+    set(QPalette::Button, dark ? "#35373b" : "#e6e7e9");
+    set(QPalette::ButtonText, dark ? "#eeeeee" : "#222222");
+    set(QPalette::Highlight, dark ? "#d08a2c" : "#2c6cd0");
+    set(QPalette::HighlightedText, dark ? "#101010" : "#ffffff");
+    set(QPalette::Light, dark ? "#45474b" : "#ffffff");
+    set(QPalette::Midlight, dark ? "#3c3e42" : "#d8d9db");
+    set(QPalette::Mid, dark ? "#5a5c60" : "#a9abae");
+    set(QPalette::Dark, dark ? "#1e1f21" : "#8d8f92");
+    return p;
+}
+
+// The skin takes its colours from the desktop: on a light and on a dark palette the lists'
+// background, the window and the focused button's border are that palette's colours.
+TEST(Skin, FollowsTheDesktopPalette) {
+    EnsureApp();
+    const QString sheet = QString::fromUtf8(ReadAll(kBin + "/x/o.cjs"));
+    ASSERT_FALSE(sheet.isEmpty()) << "build the fennaway_assets target first";
+    const QPalette before = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QPalette desktop = DesktopPalette(dark);
+        QApplication::setPalette(desktop);
+        {
+            QWidget window;
+            ShowStyledWindow(sheet, window);
+            auto* list = window.findChild<QTableView*>("ListView2");
+            auto* button = window.findChild<QPushButton*>();
+            list->setGeometry(8, 8, 300, 200);
+            button->setGeometry(8, 300, 256, 27);
+            button->setFocus();
+            QApplication::processEvents();
+            const QImage shot = window.grab().toImage();
+            // Below the rows, inside the border: the list's own background.
+            EXPECT_EQ(QColor(shot.pixel(150, 180)).name(), desktop.color(QPalette::Base).name());
+            EXPECT_EQ(QColor(shot.pixel(400, 150)).name(), desktop.color(QPalette::Window).name());
+            if (button->hasFocus()) {
+                EXPECT_EQ(QColor(shot.pixel(8 + 128, 300)).name(),
+                          desktop.color(QPalette::Highlight).name())
+                    << "the focused button shows no highlight border";
+            }
+        }
+    }
+    QApplication::setPalette(before);
 }
 
 // The check above must be able to fail: a broken sheet is reported.
