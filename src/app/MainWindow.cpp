@@ -4,6 +4,7 @@
 #include "ui/CaptionProgressBar.h"
 #include "ui/CursorImage.h"
 #include "ui/GuardedOperation.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/ListModel.h"
 #include "ui/ReportListView.h"
 #include "ui/Settings.h"
@@ -132,6 +133,20 @@ void Form1::BuildControls() {
     connect(buttons_[13], &QPushButton::clicked, this, &Form1::PushButton13_Click);
     connect(buttons_[6], &QPushButton::clicked, this, &Form1::PushButton6_Click);
     connect(buttons_[5], &QPushButton::clicked, this, &Form1::PushButton5_Click);
+
+    // Keyboard and screen readers: names for the lists and buttons, Return presses the
+    // focused button, Space ticks a result row from either column.
+    listView1_->setAccessibleName(QStringLiteral("File list"));
+    listView2_->setAccessibleName(QStringLiteral("Results list"));
+    listView1_->setAccessibleDescription(listView1_->toolTip());
+    listView2_->setAccessibleDescription(listView2_->toolTip());
+    TickOnSpace(*listView2_);
+    for (QPushButton* button : buttons_) {
+        if (button) {
+            button->setAccessibleName(button->text());
+            PressOnReturn(*button);
+        }
+    }
 
     progressBar1_ = new CaptionProgressBar(this);
     progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
