@@ -17,7 +17,7 @@ test_packages=(
   libexiv2-dev libimage-exiftool-perl
   xvfb x11-utils xdotool imagemagick xclip
   libreoffice-calc
-  desktop-file-utils appstream dpkg-dev fakeroot file
+  desktop-file-utils appstream dpkg-dev file
 )
 
 case ${1:-run} in

@@ -11,7 +11,7 @@ set -u -o pipefail
 
 [[ $# -eq 1 && -d $1 ]] || { sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 BUILD=$(cd "$1" && pwd)
-for tool in cpack dpkg-deb dpkg-shlibdeps fakeroot desktop-file-validate appstreamcli; do
+for tool in cpack dpkg-deb dpkg-shlibdeps file desktop-file-validate appstreamcli; do
     command -v "$tool" >/dev/null || { echo "package-check: SKIPPED, $tool is not installed" >&2; exit 77; }
 done
 
