@@ -5,7 +5,8 @@
 include(GNUInstallDirs)
 set(FENNAWAY_APP_ID com.ardentine.Fennaway)
 set(FENNAWAY_PROGRAM_SUBDIR lib/fennaway)
-set(FENNAWAY_PROGRAM_DIR ${CMAKE_INSTALL_PREFIX}/${FENNAWAY_PROGRAM_SUBDIR})
+# The man pages name the folder of the package, which installs under /usr.
+set(FENNAWAY_PROGRAM_DIR /usr/${FENNAWAY_PROGRAM_SUBDIR})
 set(packaging ${CMAKE_SOURCE_DIR}/packaging)
 set(staged ${CMAKE_BINARY_DIR}/packaging)
 
