@@ -5,6 +5,7 @@
 #include "ui/CursorImage.h"
 #include "ui/GuardedOperation.h"
 #include "ui/KeyboardAccess.h"
+#include "ui/PaletteFollower.h"
 #include "ui/ListModel.h"
 #include "ui/ReportListView.h"
 #include "ui/Settings.h"
@@ -147,6 +148,11 @@ void Form1::BuildControls() {
             PressOnReturn(*button);
         }
     }
+    // The skin is drawn in the desktop's palette roles: a switch to dark or light redraws it.
+    OnDesktopPaletteChange(*this, [this] {
+        if (!styleSheet().isEmpty())
+            ApplySkin();
+    });
 
     progressBar1_ = new CaptionProgressBar(this);
     progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));

@@ -1,5 +1,6 @@
 // The files that the build places beside the program: sample photos, pointers, icon, skin.
 #include "exif/clsEXIF.h"
+#include "support/DesktopPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -256,27 +257,6 @@ TEST(Skin, ParsesAndStylesTheWindow) {
     EXPECT_TRUE(parseWarnings.isEmpty()) << qPrintable(parseWarnings.join('\n'));
 }
 
-QPalette DesktopPalette(bool dark) {
-    QPalette p;
-    const auto set = [&p](QPalette::ColorRole role, const char* colour) {
-        p.setColor(role, QColor(colour));
-    };
-    set(QPalette::Window, dark ? "#2b2d30" : "#eff0f1");
-    set(QPalette::WindowText, dark ? "#e8e8e8" : "#202124");
-    set(QPalette::Base, dark ? "#1b1c1e" : "#fdfdfd");
-    set(QPalette::AlternateBase, dark ? "#26282b" : "#f2f3f4");
-    set(QPalette::Text, dark ? "#f0f0f0" : "#1a1a1a");
-    set(QPalette::Button, dark ? "#35373b" : "#e6e7e9");
-    set(QPalette::ButtonText, dark ? "#eeeeee" : "#222222");
-    set(QPalette::Highlight, dark ? "#d08a2c" : "#2c6cd0");
-    set(QPalette::HighlightedText, dark ? "#101010" : "#ffffff");
-    set(QPalette::Light, dark ? "#45474b" : "#ffffff");
-    set(QPalette::Midlight, dark ? "#3c3e42" : "#d8d9db");
-    set(QPalette::Mid, dark ? "#5a5c60" : "#a9abae");
-    set(QPalette::Dark, dark ? "#1e1f21" : "#8d8f92");
-    return p;
-}
-
 // The skin takes its colours from the desktop: on a light and on a dark palette the lists'
 // background, the window and the focused button's border are that palette's colours.
 TEST(Skin, FollowsTheDesktopPalette) {
@@ -286,7 +266,7 @@ TEST(Skin, FollowsTheDesktopPalette) {
     const QPalette before = QApplication::palette();
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        const QPalette desktop = DesktopPalette(dark);
+        const QPalette desktop = fennaway::testing::DesktopPalette(dark);
         QApplication::setPalette(desktop);
         {
             QWidget window;
