@@ -5,6 +5,8 @@
 #include "ui/CursorImage.h"
 #include "ui/DropForwarder.h"
 #include "ui/GuardedOperation.h"
+#include "ui/KeyboardAccess.h"
+#include "ui/PaletteFollower.h"
 #include "ui/ListModel.h"
 #include "ui/ProgressIndicator.h"
 #include "ui/ReportListView.h"
@@ -160,6 +162,25 @@ void Form1::BuildControls() {
     connect(buttons_[13], &QPushButton::clicked, this, &Form1::PushButton13_Click);
     connect(buttons_[6], &QPushButton::clicked, this, &Form1::PushButton6_Click);
     connect(buttons_[5], &QPushButton::clicked, this, &Form1::PushButton5_Click);
+
+    // Keyboard and screen readers: names for the lists and buttons, Return presses the
+    // focused button, Space ticks a result row from either column.
+    listView1_->setAccessibleName(QStringLiteral("File list"));
+    listView2_->setAccessibleName(QStringLiteral("Results list"));
+    listView1_->setAccessibleDescription(listView1_->toolTip());
+    listView2_->setAccessibleDescription(listView2_->toolTip());
+    TickOnSpace(*listView2_);
+    for (QPushButton* button : buttons_) {
+        if (button) {
+            button->setAccessibleName(button->text());
+            PressOnReturn(*button);
+        }
+    }
+    // The skin is drawn in the desktop's palette roles: a switch to dark or light redraws it.
+    OnDesktopPaletteChange(*this, [this] {
+        if (!styleSheet().isEmpty())
+            ApplySkin();
+    });
 
     progressBar1_ = new CaptionProgressBar(this);
     progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
