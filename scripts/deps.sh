@@ -1,16 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing need.
+# Installs the Debian 12 packages that Fennaway needs.
+#   scripts/deps.sh run    building and running the program (the default)
+#   scripts/deps.sh test   that, and everything the tests, benchmarks, fuzzer and package need
 set -euo pipefail
 
-packages=(
+run_packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev fonts-liberation
+  qt6-base-dev libxlsxwriter-dev fonts-liberation
+  # the desktop's file dialogs, Qt's own translations, "open the Samples folder"
+  qt6-gtk-platformtheme qt6-translations-l10n xdg-utils
+)
+
+test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libexiv2-dev libimage-exiftool-perl
   xvfb x11-utils xdotool imagemagick xclip
-  libxlsxwriter-dev libreoffice-calc unzip
+  libreoffice-calc unzip python3
+  desktop-file-utils appstream dpkg-dev file
 )
+
+case ${1:-run} in
+run) packages=("${run_packages[@]}") ;;
+test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+*)
+  echo "usage: $0 [run|test]" >&2
+  exit 2
+  ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,66 +1,68 @@
 /*
- * Fennaway skin: quiet neutral greys and one blue accent (#3b82c4), so that the
- * photographs' own colours are the only loud thing on screen.
+ * Fennaway skin: the desktop's own colours (light or dark), taken from its palette, in
+ * quiet shapes: rounded buttons and lists, slim scroll bars, the highlight colour as the one
+ * accent, so that the photographs' own colours are the only loud thing on screen.
  *
- * Fonts, positions and sizes are set by the program; this sheet sets colours,
- * borders and padding only.
+ * Fonts, positions and sizes are set by the program; this sheet sets colours, borders and
+ * padding only. Every colour is a palette role, never a fixed colour, so a dark desktop gets
+ * a dark window.
  */
 
 /* The window and the boxes it opens. */
 QWidget#Form1,
 QDialog,
 QMessageBox {
-    background-color: #e9eaec;
-    color: #26282b;
+    background-color: palette(window);
+    color: palette(window-text);
 }
 
-/* Buttons. */
+/* Buttons. The focused one wears a thicker highlight border; the padding gives back the
+   extra pixel so the caption does not move. */
 QPushButton {
-    color: #26282b;
-    background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,
-                                      stop: 0 #fbfbfc, stop: 1 #e3e4e7);
-    border: 1px solid #b3b6bb;
+    color: palette(button-text);
+    background-color: palette(button);
+    border: 1px solid palette(mid);
     border-radius: 4px;
     padding: 2px 12px;
 }
 
 QPushButton:hover {
-    background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,
-                                      stop: 0 #ffffff, stop: 1 #e8f0f8);
-    border-color: #3b82c4;
+    background-color: palette(light);
+    border-color: palette(highlight);
 }
 
 QPushButton:focus {
-    border-color: #3b82c4;
-    outline: none;
+    border: 2px solid palette(highlight);
+    padding: 1px 11px;
 }
 
 QPushButton:pressed {
-    background-color: #d4e3f2;
-    border-color: #2f6ea8;
+    color: palette(highlighted-text);
+    background-color: palette(highlight);
+    border-color: palette(highlight);
 }
 
 QPushButton:disabled {
-    color: #9a9da2;
-    background-color: #eeeff0;
-    border-color: #d0d2d5;
+    color: palette(mid);
+    background-color: palette(window);
+    border-color: palette(midlight);
 }
 
-/* The file list and the results list. */
+/* The file list and the results list. The focused list wears the highlight border, and
+   the current cell keeps the style's focus frame. */
 QTableView {
     gridline-color: transparent;
-    color: #26282b;
-    background-color: #ffffff;
-    alternate-background-color: #f5f6f7;
-    border: 1px solid #b3b6bb;
+    color: palette(text);
+    background-color: palette(base);
+    alternate-background-color: palette(alternate-base);
+    border: 1px solid palette(mid);
     border-radius: 3px;
-    selection-background-color: #3b82c4;
-    selection-color: #ffffff;
-    outline: none;
+    selection-background-color: palette(highlight);
+    selection-color: palette(highlighted-text);
 }
 
 QTableView:focus {
-    border-color: #3b82c4;
+    border: 2px solid palette(highlight);
 }
 
 QTableView::item {
@@ -68,18 +70,18 @@ QTableView::item {
 }
 
 QTableView::item:hover {
-    background-color: #e6eff8;
-    color: #26282b;
+    background-color: palette(alternate-base);
+    color: palette(text);
 }
 
 QTableView::item:selected:active {
-    background-color: #3b82c4;
-    color: #ffffff;
+    background-color: palette(highlight);
+    color: palette(highlighted-text);
 }
 
 QTableView::item:selected:!active {
-    background-color: #cddcec;
-    color: #1d1f22;
+    background-color: palette(midlight);
+    color: palette(text);
 }
 
 /*
@@ -94,58 +96,56 @@ QTableView::indicator {
 
 /* The header's own background fills the strip beyond the last column. */
 QHeaderView {
-    background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,
-                                      stop: 0 #f6f7f8, stop: 1 #e2e4e7);
+    background-color: palette(button);
     border: none;
-    border-bottom: 1px solid #b3b6bb;
+    border-bottom: 1px solid palette(mid);
 }
 
 QHeaderView::section {
-    color: #3a3d42;
-    background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,
-                                      stop: 0 #f6f7f8, stop: 1 #e2e4e7);
+    color: palette(button-text);
+    background-color: palette(button);
     border: none;
-    border-right: 1px solid #c9cbcf;
+    border-right: 1px solid palette(midlight);
     padding: 3px 6px;
 }
 
 QHeaderView::section:hover {
-    background-color: #e6eff8;
+    background-color: palette(light);
 }
 
 QHeaderView::section:pressed {
-    background-color: #d4e3f2;
+    background-color: palette(midlight);
 }
 
 /* Scroll bars of the lists: slim, with the accent on hover. */
 QScrollBar:vertical {
-    background-color: #f0f1f2;
+    background-color: palette(window);
     width: 12px;
     margin: 0px;
 }
 
 QScrollBar:horizontal {
-    background-color: #f0f1f2;
+    background-color: palette(window);
     height: 12px;
     margin: 0px;
 }
 
 QScrollBar::handle:vertical {
-    background-color: #c3c6cb;
+    background-color: palette(mid);
     border-radius: 4px;
     min-height: 24px;
     margin: 2px;
 }
 
 QScrollBar::handle:horizontal {
-    background-color: #c3c6cb;
+    background-color: palette(mid);
     border-radius: 4px;
     min-width: 24px;
     margin: 2px;
 }
 
 QScrollBar::handle:hover {
-    background-color: #3b82c4;
+    background-color: palette(highlight);
 }
 
 QScrollBar::add-line,
@@ -161,26 +161,26 @@ QScrollBar::sub-page {
     background: none;
 }
 
-/* Progress: a light tint of the accent, so the centred dark caption stays readable. */
+/* Progress: the caption is centred over the bar and keeps the window's text colour, so the
+   chunk is a soft midlight fill rather than the highlight. */
 QProgressBar {
-    color: #1d1f22;
-    background-color: #f7f7f8;
-    border: 1px solid #b3b6bb;
+    color: palette(window-text);
+    background-color: palette(base);
+    border: 1px solid palette(mid);
     border-radius: 4px;
     text-align: center;
 }
 
 QProgressBar::chunk {
-    background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,
-                                      stop: 0 #a9cbea, stop: 1 #86b4df);
+    background-color: palette(midlight);
     border-radius: 3px;
     margin: 1px;
 }
 
 QToolTip {
-    color: #f2f3f4;
-    background-color: #2f3236;
-    border: 1px solid #3b82c4;
+    color: palette(tooltip-text);
+    background-color: palette(tooltip-base);
+    border: 1px solid palette(highlight);
     border-radius: 3px;
     padding: 4px 6px;
 }

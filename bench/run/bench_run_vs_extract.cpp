@@ -1,7 +1,9 @@
 // "Start Extrating" over a large photo set on a real, shown window, against fennaway-extract
-// reading the same files, measured alternately in one process; prints the medians and ratio.
+// reading the same files, measured alternately in one process; prints the medians and ratios.
+// Each repeat has a fresh window and clicks twice: the first run into an empty results list,
+// the second into the list that already holds the first run's rows.
 //
-//   bench_run_vs_extract [files] [repeats]      (defaults: 10000 files, 5 repeats)
+//   bench_run_vs_extract [files] [repeats]      (defaults: 10000 files, 7 repeats)
 
 #include "BenchWindow.h"
 
@@ -63,7 +65,7 @@ void PrintTimes(const char* label, const std::vector<double>& times) {
 
 int main(int argc, char** argv) {
     const int files = argc > 1 ? std::atoi(argv[1]) : 10000;
-    const int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
+    const int repeats = argc > 2 ? std::atoi(argv[2]) : 7;
     if (files < 1 || repeats < 1)
         Fail(QStringLiteral("usage: bench_run_vs_extract [files] [repeats]"));
     UseOffscreenPlatform();
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
                 photos.LinkKind(), photos.CorpusSize(), batches.size());
 
     std::vector<double> runTimes;
+    std::vector<double> secondRunTimes;
     std::vector<double> extractTimes;
     qint64 runRows = 0;
     qint64 extractRows = 0;
@@ -89,6 +92,9 @@ int main(int argc, char** argv) {
         runRows = window.Form().ResultsModel().RowCount();
         errorBoxes = window.ErrorBoxes();
         extractTimes.push_back(RunExtract(extract, window.IniPath(), batches));
+        secondRunTimes.push_back(window.Run());
+        if (window.Form().ResultsModel().RowCount() != 2 * runRows)
+            Fail(QStringLiteral("The second run did not add the first run's rows again"));
     }
     if (runRows != extractRows)
         Fail(QStringLiteral("Rows differ: run %1, fennaway-extract %2")
@@ -98,8 +104,11 @@ int main(int argc, char** argv) {
     std::printf("rows per run: %lld, error boxes answered: %lld\n", static_cast<long long>(runRows),
                 static_cast<long long>(errorBoxes));
     PrintTimes("run (PushButton2_Click):", runTimes);
+    PrintTimes("second run (list holds the first):", secondRunTimes);
     PrintTimes("fennaway-extract:", extractTimes);
-    std::printf("ratio run/extract: %.2f (goal: at most 1.5)\n",
+    std::printf("ratio run/extract: %.2f (goal: at most 1.2)\n",
                 Median(runTimes) / Median(extractTimes));
+    std::printf("ratio second run/extract: %.2f (goal: at most 1.3)\n",
+                Median(secondRunTimes) / Median(extractTimes));
     return 0;
 }

@@ -5,15 +5,21 @@
 #include "ui/CursorImage.h"
 #include "ui/DropForwarder.h"
 #include "ui/GuardedOperation.h"
+#include "ui/KeyboardAccess.h"
+#include "ui/PaletteFollower.h"
 #include "ui/ListModel.h"
+#include "ui/ProgressIndicator.h"
 #include "ui/ReportListView.h"
 #include "ui/RowDrag.h"
 #include "ui/Settings.h"
+#include "export/ClipboardCopy.h"
+#include "export/TextReport.h"
 #include "filelist/AddFiles.h"
 #include "filelist/AddFolder.h"
 #include "filelist/DropFiles.h"
 #include "filelist/SampleFiles.h"
 #include "filelist/WindowScanHost.h"
+#include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileDialogs.h"
@@ -76,6 +82,8 @@ Form1::Form1(QString programFolder, Services services, QWidget* parent)
         services_.settings = (ownSettings_ = std::make_unique<Settings>()).get();
     if (!services_.spreadsheet) // made at start-up: clears workbooks left from earlier exports
         services_.spreadsheet = (ownSpreadsheet_ = std::make_unique<CalcSpreadsheet>()).get();
+    if (!services_.clipboard)
+        services_.clipboard = (ownClipboard_ = std::make_unique<QtClipboard>()).get();
     errorBox_ = std::make_unique<ErrorBox>(*services_.dialogs);
     exit_ = [] { std::_Exit(0); };
 
@@ -154,6 +162,25 @@ void Form1::BuildControls() {
     connect(buttons_[13], &QPushButton::clicked, this, &Form1::PushButton13_Click);
     connect(buttons_[6], &QPushButton::clicked, this, &Form1::PushButton6_Click);
     connect(buttons_[5], &QPushButton::clicked, this, &Form1::PushButton5_Click);
+
+    // Keyboard and screen readers: names for the lists and buttons, Return presses the
+    // focused button, Space ticks a result row from either column.
+    listView1_->setAccessibleName(QStringLiteral("File list"));
+    listView2_->setAccessibleName(QStringLiteral("Results list"));
+    listView1_->setAccessibleDescription(listView1_->toolTip());
+    listView2_->setAccessibleDescription(listView2_->toolTip());
+    TickOnSpace(*listView2_);
+    for (QPushButton* button : buttons_) {
+        if (button) {
+            button->setAccessibleName(button->text());
+            PressOnReturn(*button);
+        }
+    }
+    // The skin is drawn in the desktop's palette roles: a switch to dark or light redraws it.
+    OnDesktopPaletteChange(*this, [this] {
+        if (!styleSheet().isEmpty())
+            ApplySkin();
+    });
 
     progressBar1_ = new CaptionProgressBar(this);
     progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
@@ -452,7 +479,10 @@ void Form1::PushButton8_Click() {
 void Form1::PushButton2_Click() {
     run_->Start();
 }
-void Form1::PushButton1_Click() {}
+void Form1::PushButton1_Click() {
+    CaptionBarProgress bar(*progressBar1_);
+    SaveResultsAsTextFile(*resultsModel_, *services_.fileDialogs, *this, &bar, *errorBox_);
+}
 void Form1::PushButton13_Click() {
     SpreadsheetExport(*resultsModel_, *this, *services_.spreadsheet, *services_.dialogs,
                       *errorBox_, appTitle_)
@@ -462,7 +492,10 @@ bool Form1::SaveResultsAsExcelFileIsExcelInstalled() {
     return fennaway::SaveResultsAsExcelFileIsExcelInstalled(*services_.spreadsheet,
                                                             *services_.dialogs, appTitle_);
 }
-void Form1::PushButton6_Click() {}
+void Form1::PushButton6_Click() {
+    CopyResultsToClipboard(*resultsModel_, *services_.clipboard, *services_.dialogs, *errorBox_,
+                           appTitle_);
+}
 void Form1::PushButton5_Click() {
     run_->ClearResults();
 }

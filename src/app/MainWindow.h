@@ -111,6 +111,7 @@ private:
     std::unique_ptr<Shell> ownShell_;
     std::unique_ptr<Settings> ownSettings_;
     std::unique_ptr<Spreadsheet> ownSpreadsheet_;
+    std::unique_ptr<Clipboard> ownClipboard_;
     std::unique_ptr<ErrorBox> errorBox_;
 
     ListModel* fileModel_ = nullptr;

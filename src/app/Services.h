@@ -4,6 +4,7 @@
 
 namespace fennaway {
 
+class Clipboard;
 class Dialogs;
 class FileDialogs;
 class Shell;
@@ -17,6 +18,7 @@ struct Services {
     Shell* shell = nullptr;
     Settings* settings = nullptr;
     Spreadsheet* spreadsheet = nullptr;
+    Clipboard* clipboard = nullptr;
 };
 
 } // namespace fennaway

@@ -1,5 +1,6 @@
 #include "cli/OutputFormats.h"
 
+#include "export/ReportText.h"
 #include "extract/ResultRows.h"
 
 #include <cerrno>
@@ -121,26 +122,19 @@ public:
 
 private:
     void Add(std::string_view tag, std::string_view value) {
-        tagWidth_ = std::max(tagWidth_, CodePoints(tag));
-        valueWidth_ = std::max(valueWidth_, CodePoints(value));
+        tagWidth_ = std::max(tagWidth_, CodePointCount(tag));
+        valueWidth_ = std::max(valueWidth_, CodePointCount(value));
         rows_.emplace_back(tag, value);
     }
     void AppendRecord(std::string& out, std::string_view tag, std::string_view value) const {
-        AppendPadded(out, tag, tagWidth_);
-        AppendPadded(out, value, valueWidth_);
-        out += "\r\n";
-    }
-    static void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
-        out += text;
-        const std::size_t length = CodePoints(text);
-        if (length < width)
-            out.append(width - length, ' ');
-        out.push_back('\t');
+        AppendPaddedCell(out, tag, CodePointCount(tag), tagWidth_);
+        AppendPaddedCell(out, value, CodePointCount(value), valueWidth_);
+        EndReportLine(out);
     }
 
     std::vector<std::pair<std::string, std::string>> rows_;
-    std::size_t tagWidth_ = 3;   // "Tag"
-    std::size_t valueWidth_ = 5; // "Value"
+    std::size_t tagWidth_ = CodePointCount("Tag");
+    std::size_t valueWidth_ = CodePointCount("Value");
 };
 
 // Length of the valid UTF-8 sequence at the start of `s`, or 0.
@@ -287,13 +281,6 @@ void AppendJsonString(std::string& out, std::string_view text) {
         }
     }
     out.push_back('"');
-}
-
-std::size_t CodePoints(std::string_view utf8) {
-    std::size_t n = 0;
-    for (const char c : utf8)
-        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
 }
 
 } // namespace fennaway::cli

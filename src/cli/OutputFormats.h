@@ -45,6 +45,5 @@ std::unique_ptr<OutputFormat> MakeOutputFormat(OutputMode mode);
 void AppendEscapedCell(std::string& out, std::string_view cell); // \\ \t \r \n
 void AppendCsvField(std::string& out, std::string_view field);   // RFC 4180
 void AppendJsonString(std::string& out, std::string_view text);  // invalid UTF-8 -> U+FFFD
-std::size_t CodePoints(std::string_view utf8);
 
 } // namespace fennaway::cli

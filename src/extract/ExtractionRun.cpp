@@ -1,12 +1,12 @@
 #include "extract/ExtractionRun.h"
 
-#include "ui/GuardedOperation.h"
-#include "ui/ListModel.h"
 #include "exif/clsEXIF.h"
 #include "extract/ResultRows.h"
 #include "platform/Dialogs.h"
 #include "platform/Yield.h"
 #include "shared/PathNames.h"
+#include "ui/GuardedOperation.h"
+#include "ui/ListModel.h"
 
 #include <QFile>
 #include <QLocale>
@@ -89,11 +89,8 @@ void ExtractionRun::Start() {
             info = reader->ListInfo();
         });
         ForEachListingRow(info, [&](std::string_view tag, std::string_view value) {
-            op.Step(140, [&] { results_.AppendRow(QString::fromUtf8(tag.data(), tag.size())); });
-            op.Step(142, [&] {
-                results_.SetSubItem(results_.RowCount() - 1, 1,
-                                    QString::fromUtf8(value.data(), value.size()));
-            });
+            op.Step(140, [&] { results_.AppendRowUtf8(tag); });
+            op.Step(142, [&] { results_.SetSubItemUtf8(results_.RowCount() - 1, 1, value); });
         });
     }
     reader.reset();

@@ -1,5 +1,6 @@
 #include "platform/FileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 namespace fennaway {
@@ -9,13 +10,27 @@ QString ClassicOpenResult(const QStringList& paths) {
     if (paths.size() == 1) {
         result = paths.front();
     } else if (paths.size() > 1) {
-        // The folder comes without a trailing separator, except for the root itself.
-        const QString& first = paths.front();
-        const qsizetype cut = first.lastIndexOf(QLatin1Char('/'));
-        result = cut <= 0 ? QStringLiteral("/") : first.left(cut);
+        // The folder is the run of whole leading components that every path shares (typed
+        // names may reach into other folders, "../a.jpg"); each name is the rest of its path,
+        // so folder, separator and name give the chosen file again.
+        const QChar sep = QLatin1Char('/');
+        const QStringList first = paths.front().split(sep);
+        qsizetype shared = first.size() - 1; // never the file name itself
+        for (const QString& path : paths) {
+            const QStringList parts = path.split(sep);
+            qsizetype same = 0;
+            while (same < shared && same < parts.size() - 1 && parts[same] == first[same]) {
+                ++same;
+            }
+            shared = same;
+        }
+        const QStringList folder = first.mid(0, shared);
+        // Absolute paths always share the root; it keeps its separator.
+        result = folder.size() == 1 && folder.front().isEmpty() ? QString(sep) : folder.join(sep);
+        const qsizetype cut = result.size() + (result == sep ? 0 : 1);
         for (const QString& path : paths) {
             result += QChar(0);
-            result += path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+            result += path.mid(cut);
         }
     }
     if (result.size() > kOpenDialogBufferChars) {
@@ -52,8 +67,11 @@ QString QtFilterFromClassic(const QString& classic) {
 }
 
 QString QtFileDialogs::OpenFiles(const QString& title, const QString& filter) {
-    const QStringList paths =
+    QStringList paths =
         QFileDialog::getOpenFileNames(parent_, title, QString(), QtFilterFromClassic(filter));
+    for (QString& path : paths) {
+        path = QDir::current().absoluteFilePath(path); // only prefixes a relative path
+    }
     return ClassicOpenResult(paths);
 }
 

@@ -18,8 +18,10 @@ public:
 
 inline constexpr int kOpenDialogBufferChars = 30000;
 
-// The classic open-dialog result for `paths` (full paths, all in one folder): "" for none,
-// the path itself for one, else the folder, NUL, and the names separated by NUL.
+// The classic open-dialog result for `paths` (absolute paths): "" for none, the path itself
+// for one, else the folder all of them share, NUL, and each path relative to that folder,
+// separated by NUL, so that folder + "/" + name is the path again ("/" + "/" + name for the
+// root, which the slash repair makes single).
 // Throws DialogBufferTooSmall when the result is longer than the buffer.
 QString ClassicOpenResult(const QStringList& paths);
 

@@ -8,8 +8,6 @@ namespace fennaway {
 
 namespace {
 
-constexpr std::size_t kMaxPool = std::numeric_limits<std::uint32_t>::max();
-
 // Shared so that a change signal costs no allocation: a run emits one per appended row.
 const QList<int>& DisplayRoles() {
     static const QList<int> roles{Qt::DisplayRole};
@@ -46,44 +44,40 @@ QString ListModel::TextOf(const Span& span) const {
     if (span.length == 0) {
         return {};
     }
-    return QString(reinterpret_cast<const QChar*>(pool_.data() + span.offset),
-                   static_cast<qsizetype>(span.length));
+    return QString::fromUtf8(pool_.At(span), static_cast<qsizetype>(span.length));
 }
 
-void ListModel::Store(Span& span, const QString& text) {
-    const auto length = static_cast<std::size_t>(text.size());
-    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+void ListModel::Store(Span& span, std::string_view utf8) {
+    const std::size_t length = utf8.size();
+    const char* units = utf8.data();
     if (length <= span.length) {
         // Rewrites in place; the tail of the old text becomes garbage.
-        std::copy(units, units + length, pool_.data() + span.offset);
+        if (length != 0) {
+            std::copy(units, units + length, pool_.At(span));
+        }
         garbage_ += span.length - length;
         span.length = static_cast<std::uint32_t>(length);
         return;
     }
     garbage_ += span.length;
     span = {};
-    if (pool_.size() + length > kMaxPool) {
-        CompactPool(length);
-    } else if (garbage_ > 4096 && garbage_ > pool_.size() / 2) {
+    if (!pool_.HasRoomFor(length) || (garbage_ > 4096 && garbage_ > pool_.Stored() / 2)) {
         CompactPool(length);
     }
-    span.offset = static_cast<std::uint32_t>(pool_.size());
-    span.length = static_cast<std::uint32_t>(length);
-    pool_.Append(units, length);
+    span = pool_.Add(units, length);
 }
 
 void ListModel::CompactPool(std::size_t extraRoom) {
-    FlatArray<char16_t> packed;
-    packed.Reserve(pool_.size() - garbage_ + extraRoom);
+    TextPool packed;
     for (std::size_t at = 0; at < cells_.size(); ++at) {
         Span& span = cells_[at];
-        const std::uint32_t from = span.offset;
-        span.offset = static_cast<std::uint32_t>(packed.size());
-        packed.Append(pool_.data() + from, span.length);
+        if (span.length != 0) {
+            span = packed.Add(pool_.At(span), span.length);
+        }
     }
     pool_.Swap(packed);
     garbage_ = 0;
-    if (pool_.size() + extraRoom > kMaxPool) {
+    if (!pool_.HasRoomFor(extraRoom)) {
         throw std::length_error("The list holds too much text.");
     }
 }
@@ -95,10 +89,12 @@ void ListModel::AddColumn(const QString& caption, int widthTwips) {
     if (columns_.size() > stride_) {
         // Rows added before this column get an empty cell for it.
         const std::size_t rows = checked_.size();
-        FlatArray<Span> widened;
+        ChunkedArray<Span> widened;
         widened.GrowBy(rows * columns_.size());
         for (std::size_t r = 0; r < rows; ++r) {
-            std::copy_n(cells_.data() + r * stride_, stride_, widened.data() + r * columns_.size());
+            for (std::size_t c = 0; c < stride_; ++c) {
+                widened[r * columns_.size() + c] = cells_[r * stride_ + c];
+            }
         }
         cells_.Swap(widened);
         stride_ = columns_.size();
@@ -131,6 +127,10 @@ int ListModel::RowCount() const {
 }
 
 int ListModel::AppendRow(const QString& text) {
+    return AppendRowUtf8(std::string_view(text.toUtf8()));
+}
+
+int ListModel::AppendRowUtf8(std::string_view text) {
     const int row = RowCount();
     if (row == std::numeric_limits<int>::max()) {
         throw std::length_error("The list is full.");
@@ -183,6 +183,10 @@ QString ListModel::SubItem(int row, int k) const {
 }
 
 void ListModel::SetSubItem(int row, int k, const QString& text) {
+    SetSubItemUtf8(row, k, std::string_view(text.toUtf8()));
+}
+
+void ListModel::SetSubItemUtf8(int row, int k, std::string_view text) {
     CheckRow(row);
     if (k < 1) {
         ThrowOutOfRange();
@@ -214,7 +218,7 @@ void ListModel::RemoveRow(int row) {
     cells_.Erase(first, stride_);
     checked_.erase(checked_.begin() + row);
     if (cells_.empty()) {
-        pool_.Release();
+        pool_.Clear();
         garbage_ = 0;
     }
     shown_ = RowCount();
@@ -230,7 +234,7 @@ void ListModel::Clear() {
     beginRemoveRows({}, 0, RowCount() - 1);
     cells_.Release();
     std::vector<bool>().swap(checked_);
-    pool_.Release();
+    pool_.Clear();
     garbage_ = 0;
     shown_ = 0;
     endRemoveRows();

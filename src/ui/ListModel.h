@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/ChunkedArray.h"
+#include "ui/TextPool.h"
+
 #include <QAbstractTableModel>
 #include <QPersistentModelIndex>
 #include <QString>
@@ -7,10 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <new>
-#include <type_traits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,11 +36,14 @@ public:
     int RowCount() const;
     // Appends an unticked row with `text` in column 0 and empty sub-items; returns its position.
     int AppendRow(const QString& text);
+    // The same for UTF-8 text, which the list keeps as it comes (a run appends its rows so).
+    int AppendRowUtf8(std::string_view text);
     QString Text(int row) const;
     void SetText(int row, const QString& text);
     // Sub-item k (k >= 1) is shown in column k.
     QString SubItem(int row, int k) const;
     void SetSubItem(int row, int k, const QString& text);
+    void SetSubItemUtf8(int row, int k, std::string_view text);
     bool Checked(int row) const;
     void SetChecked(int row, bool checked);
     void RemoveRow(int row);
@@ -63,79 +66,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    // A growable array of plain values. It grows with realloc, which moves a large block by
-    // remapping its pages instead of copying them: a million appended rows stay cheap.
-    template <typename T> class FlatArray {
-        static_assert(std::is_trivially_copyable_v<T>);
-
-    public:
-        FlatArray() = default;
-        FlatArray(const FlatArray&) = delete;
-        FlatArray& operator=(const FlatArray&) = delete;
-        ~FlatArray() { std::free(data_); }
-
-        std::size_t size() const { return size_; }
-        bool empty() const { return size_ == 0; }
-        T* data() { return data_; }
-        const T* data() const { return data_; }
-        T& operator[](std::size_t at) { return data_[at]; }
-        const T& operator[](std::size_t at) const { return data_[at]; }
-
-        void Reserve(std::size_t wanted) {
-            if (wanted <= capacity_) {
-                return;
-            }
-            const std::size_t capacity = std::max({wanted, capacity_ * 2, std::size_t{64}});
-            void* grown = std::realloc(static_cast<void*>(data_), capacity * sizeof(T));
-            if (grown == nullptr) {
-                throw std::bad_alloc();
-            }
-            data_ = static_cast<T*>(grown);
-            capacity_ = capacity;
-        }
-        // New elements are zero: an empty Span, a NUL unit.
-        void GrowBy(std::size_t count) {
-            if (count == 0) {
-                return; // also keeps a null buffer away from memset
-            }
-            Reserve(size_ + count);
-            std::memset(static_cast<void*>(data_ + size_), 0, count * sizeof(T));
-            size_ += count;
-        }
-        void Append(const T* values, std::size_t count) {
-            Reserve(size_ + count);
-            if (count != 0) {
-                std::memcpy(static_cast<void*>(data_ + size_), values, count * sizeof(T));
-            }
-            size_ += count;
-        }
-        void Erase(std::size_t at, std::size_t count) {
-            std::memmove(static_cast<void*>(data_ + at), data_ + at + count,
-                         (size_ - at - count) * sizeof(T));
-            size_ -= count;
-        }
-        void Release() {
-            std::free(data_);
-            data_ = nullptr;
-            size_ = capacity_ = 0;
-        }
-        void Swap(FlatArray& other) noexcept {
-            std::swap(data_, other.data_);
-            std::swap(size_, other.size_);
-            std::swap(capacity_, other.capacity_);
-        }
-
-    private:
-        T* data_ = nullptr;
-        std::size_t size_ = 0;
-        std::size_t capacity_ = 0;
-    };
-
-    // A cell's text inside pool_. All texts share one buffer, so a row costs a few words.
-    struct Span {
-        std::uint32_t offset = 0;
-        std::uint32_t length = 0;
-    };
+    // A cell's text, as UTF-8, inside pool_. All texts share one pool, so a row costs a few
+    // words, and most texts take a byte a character.
+    using Span = TextPool::Span;
     struct Column {
         QString caption;
         int widthTwips = 0;
@@ -151,15 +84,16 @@ private:
         return static_cast<std::size_t>(row) * stride_ + static_cast<std::size_t>(column);
     }
     QString TextOf(const Span& span) const;
-    void Store(Span& span, const QString& text);
+    void Store(Span& span, std::string_view utf8);
+    void Store(Span& span, const QString& text) { Store(span, std::string_view(text.toUtf8())); }
     void CompactPool(std::size_t extraRoom);
 
     bool checkable_;
     std::vector<Column> columns_;
     std::size_t stride_ = 1; // cells per row: at least 1, else the column count
-    FlatArray<Span> cells_;
+    ChunkedArray<Span> cells_;
     std::vector<bool> checked_;
-    FlatArray<char16_t> pool_;
+    TextPool pool_;
     std::size_t garbage_ = 0; // pool units no longer referenced by any cell
     int shown_ = 0;           // rows the views have been told of
     bool showQueued_ = false;

@@ -24,6 +24,20 @@ ReportListView::ReportListView(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     FitRowHeight();
+    // Rows appended below the visible ones need new scroll bar ranges, not the full layout and
+    // repaint of every visible cell that the table view does for any change of the row count.
+    disconnect(verticalHeader(), &QHeaderView::sectionCountChanged, this, nullptr);
+    connect(verticalHeader(), &QHeaderView::sectionCountChanged, this,
+            &ReportListView::RowCountChanged);
+}
+
+void ReportListView::RowCountChanged(int oldCount, int newCount) {
+    const int lastVisible = rowAt(viewport()->height() - 1);
+    if (newCount > oldCount && lastVisible >= 0 && lastVisible < oldCount) {
+        updateGeometries();
+        return;
+    }
+    rowCountChanged(oldCount, newCount);
 }
 
 void ReportListView::changeEvent(QEvent* event) {

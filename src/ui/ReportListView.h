@@ -32,6 +32,7 @@ protected:
 
 private:
     void FitRowHeight();
+    void RowCountChanged(int oldCount, int newCount);
 
     bool rowsMovedByHandlers_ = false;
 };

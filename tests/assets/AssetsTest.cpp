@@ -1,5 +1,6 @@
 // The files that the build places beside the program: sample photos, pointers, icon, skin.
 #include "exif/clsEXIF.h"
+#include "support/DesktopPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -245,9 +246,6 @@ TEST(Skin, ParsesAndStylesTheWindow) {
     {
         QWidget window;
         ShowStyledWindow(sheet, window);
-        const auto* list = window.findChild<QTableView*>("ListView2");
-        EXPECT_EQ(list->palette().color(QPalette::Highlight), QColor("#3b82c4"))
-            << "the sheet's rules did not reach the list";
     }
     qApp->setStyleSheet(sheet);
     {
@@ -257,6 +255,40 @@ TEST(Skin, ParsesAndStylesTheWindow) {
     qApp->setStyleSheet(QString());
     qInstallMessageHandler(previousHandler);
     EXPECT_TRUE(parseWarnings.isEmpty()) << qPrintable(parseWarnings.join('\n'));
+}
+
+// The skin takes its colours from the desktop: on a light and on a dark palette the lists'
+// background, the window and the focused button's border are that palette's colours.
+TEST(Skin, FollowsTheDesktopPalette) {
+    EnsureApp();
+    const QString sheet = QString::fromUtf8(ReadAll(kBin + "/x/o.cjs"));
+    ASSERT_FALSE(sheet.isEmpty()) << "build the fennaway_assets target first";
+    const QPalette before = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QPalette desktop = fennaway::testing::DesktopPalette(dark);
+        QApplication::setPalette(desktop);
+        {
+            QWidget window;
+            ShowStyledWindow(sheet, window);
+            auto* list = window.findChild<QTableView*>("ListView2");
+            auto* button = window.findChild<QPushButton*>();
+            list->setGeometry(8, 8, 300, 200);
+            button->setGeometry(8, 300, 256, 27);
+            button->setFocus();
+            QApplication::processEvents();
+            const QImage shot = window.grab().toImage();
+            // Below the rows, inside the border: the list's own background.
+            EXPECT_EQ(QColor(shot.pixel(150, 180)).name(), desktop.color(QPalette::Base).name());
+            EXPECT_EQ(QColor(shot.pixel(400, 150)).name(), desktop.color(QPalette::Window).name());
+            if (button->hasFocus()) {
+                EXPECT_EQ(QColor(shot.pixel(8 + 128, 300)).name(),
+                          desktop.color(QPalette::Highlight).name())
+                    << "the focused button shows no highlight border";
+            }
+        }
+    }
+    QApplication::setPalette(before);
 }
 
 // The check above must be able to fail: a broken sheet is reported.

@@ -1,12 +1,14 @@
 #include "gui/FormFixture.h"
 
-#include "ui/CaptionProgressBar.h"
 #include "exif/ExifFixture.h"
+#include "support/ListRows.h"
+#include "ui/CaptionProgressBar.h"
 
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -15,15 +17,7 @@ namespace {
 
 const QString kRun = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton2_Click ");
 
-struct Row {
-    QString tag;
-    QString value;
-    bool operator==(const Row&) const = default;
-};
-
-void PrintTo(const Row& r, std::ostream* os) {
-    *os << "(" << r.tag.toStdString() << " | " << r.value.toStdString() << ")";
-}
+using Row = ResultRow;
 
 class ExtractionRunTest : public FormFixture {
 protected:
@@ -45,13 +39,7 @@ protected:
         return path;
     }
 
-    std::vector<Row> Results() {
-        std::vector<Row> rows;
-        ListModel& m = Form().ResultsModel();
-        for (int r = 0; r < m.RowCount(); ++r)
-            rows.push_back({m.Text(r), m.SubItem(r, 1)});
-        return rows;
-    }
+    std::vector<Row> Results() { return ResultRows(Form().ResultsModel()); }
 
     // Runs `action` each time the run lets the event loop turn.
     void DuringRun(std::function<void()> action) {
@@ -61,12 +49,13 @@ protected:
         timer->start();
     }
 
-    static std::vector<Row> PhotoRows(const QString& path, const QString& exifOffset) {
+    // IFD0 starts at 8 and holds five entries: the Exif directory follows at 8 + 2 + 5 * 12 + 4.
+    static std::vector<Row> PhotoRows(const QString& path) {
         return {{"FILE", path},
                 {"Make:", "Acme"},
                 {"Model:", "X1"},
                 {"DateTime:", "2021:08:31 10:00:00"},
-                {"ExifOffset:", exifOffset},
+                {"ExifOffset:", "74"},
                 {"ExposureTime:", "250"},
                 {"", ""}};
     }
@@ -82,13 +71,12 @@ TEST_F(ExtractionRunTest, EachKindOfFileGivesItsRows) {
 
     w.PushButton2_Click();
 
-    std::vector<Row> expected = PhotoRows(photo, Results()[4].value);
+    std::vector<Row> expected = PhotoRows(photo);
     expected.push_back({"FILE", plain});
     expected.push_back({"", "File is not in EXIF format."});
     expected.push_back({"FILE", missing});
     expected.push_back({"", "Could not open the file."});
     EXPECT_EQ(Results(), expected);
-    EXPECT_NE(Results()[4].value.toInt(), 0);
 
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[0].title, "Application Error");
@@ -151,12 +139,29 @@ TEST_F(ExtractionRunTest, ShowsProgressAndTheBusyPointerWhileRunning) {
     EXPECT_TRUE(during.running);
 }
 
+TEST_F(ExtractionRunTest, ThePercentageCountsTheFilesListedNow) {
+    Form1& w = LoadedForm();
+    w.FileListModel().AppendRow(PlainFile("a.txt"));
+    w.FileListModel().AppendRow(PlainFile("b.txt"));
+    std::vector<int> values;
+    DuringRun([&] {
+        // Two rows more once the first file is done: the second file is 2 of 4, not 2 of 2.
+        if (w.ResultsModel().RowCount() == 2 && w.FileListModel().RowCount() == 2) {
+            w.FileListModel().AppendRow(ProgramPath("later1.txt"));
+            w.FileListModel().AppendRow(ProgramPath("later2.txt"));
+        }
+        values.push_back(w.ProgressBar1()->value());
+    });
+    w.PushButton2_Click();
+    EXPECT_EQ(Results().size(), 4u); // the rows added during the run are not read in it
+    EXPECT_NE(std::find(values.begin(), values.end(), 50), values.end());
+    EXPECT_EQ(std::find(values.begin(), values.end(), 100), values.end());
+}
+
 TEST_F(ExtractionRunTest, AClickOnStartDuringARunDoesNothing) {
     const QString a = Photo("a.jpg");
     const QString b = Photo("b.jpg");
-    Form1& w = LoadedForm();
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    Form1& w = ShownForm();
     w.FileListModel().AppendRow(a);
     w.FileListModel().AppendRow(b);
     int clicks = 0;

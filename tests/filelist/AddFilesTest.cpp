@@ -1,10 +1,11 @@
 #include "filelist/AddFiles.h"
 
-#include "ui/GuardedOperation.h"
-#include "ui/ListModel.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeFileDialogs.h"
+#include "support/ListRows.h"
 #include "support/QtApp.h"
+#include "ui/GuardedOperation.h"
+#include "ui/ListModel.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +27,7 @@ class AddFilesTest : public ::testing::Test {
 protected:
     void SetUp() override { EnsureQApplication(); }
 
-    QStringList Rows() const {
-        QStringList rows;
-        for (int r = 0; r < list.RowCount(); ++r)
-            rows << list.Text(r);
-        return rows;
-    }
+    QStringList Rows() const { return ListTexts(list); }
 
     void Add(FileDialogs& fd) { AddSelectedFiles(fd, dialogs, box, list, "Fennaway"); }
     void Add() { Add(fileDialogs); }

@@ -1,5 +1,7 @@
 #include "filelist/FolderListing.h"
 
+#include "support/ScratchFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,20 +19,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(root_.isValid());
         for (const char* name : {"b.jpg", "A.JPG", "c.jpeg", ".hidden.jpg", "~temp.jpg", "README",
-                                 "notes.txt", "x.jpg.txt"}) {
-            QFile file(root_.filePath(name));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        }
+                                 "notes.txt", "x.jpg.txt"})
+            testing::WriteFile(root_.filePath(name));
         ASSERT_TRUE(QDir(root_.path()).mkpath("folder.jpg/inner.jpg"));
-        ASSERT_EQ(::symlink(root_.filePath("b.jpg").toUtf8().constData(),
-                            root_.filePath("link.jpg").toUtf8().constData()),
-                  0);
-        ASSERT_EQ(::symlink(root_.filePath("gone.jpg").toUtf8().constData(),
-                            root_.filePath("dangling.jpg").toUtf8().constData()),
-                  0);
-        ASSERT_EQ(::symlink(root_.filePath("folder.jpg").toUtf8().constData(),
-                            root_.filePath("dirlink.jpg").toUtf8().constData()),
-                  0);
+        testing::MakeLink(root_.filePath("b.jpg"), root_.filePath("link.jpg"));
+        testing::MakeLink(root_.filePath("gone.jpg"), root_.filePath("dangling.jpg"));
+        testing::MakeLink(root_.filePath("folder.jpg"), root_.filePath("dirlink.jpg"));
         ASSERT_EQ(::mkfifo(root_.filePath("pipe.jpg").toUtf8().constData(), 0600), 0);
     }
     QString Folder() const { return root_.path(); }

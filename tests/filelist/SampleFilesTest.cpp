@@ -1,11 +1,13 @@
 #include "filelist/SampleFiles.h"
 
-#include "ui/ListModel.h"
-#include "ui/Settings.h"
 #include "platform/Yield.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeShell.h"
+#include "support/ListRows.h"
 #include "support/QtApp.h"
+#include "support/ScratchFiles.h"
+#include "ui/ListModel.h"
+#include "ui/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,29 +27,17 @@ class SampleFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         EnsureQApplication();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        QDir(program.path()).mkpath("Samples");
         for (const char* name : {"one.jpg", "two.jpg", "three.jpg"})
-            Touch(Sample(name));
+            WriteFile(Sample(name), "x");
     }
 
     QString Sample(const QString& name) const { return program.filePath("Samples/" + name); }
-    static void Touch(const QString& path) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("x");
-    }
 
     void Load() { LoadSampleFiles(list, program.path(), settings, dialogs, shell, "Fennaway"); }
 
-    QStringList Rows() const {
-        QStringList rows;
-        for (int r = 0; r < list.RowCount(); ++r)
-            rows << list.Text(r);
-        return rows;
-    }
+    QStringList Rows() const { return ListTexts(list); }
 
-    QTemporaryDir settingsDir;
+    ScratchSettings settingsDir;
     QTemporaryDir program;
     Settings settings;
     ListModel list{false};

@@ -3,20 +3,18 @@
 // A real main window with scripted dialogs, settings in a temporary folder and a program
 // folder of its own, for tests that drive the handlers.
 
-#include "ui/ListModel.h"
 #include "app/MainWindow.h"
-#include "ui/Settings.h"
 #include "platform/Yield.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeFileDialogs.h"
 #include "support/FakeShell.h"
 #include "support/QtApp.h"
+#include "support/ScratchFiles.h"
+#include "ui/ListModel.h"
+#include "ui/Settings.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,9 +26,7 @@ class FormFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         EnsureQApplication();
-        ASSERT_TRUE(settingsDir.isValid() && programDir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+        ASSERT_TRUE(settingsDir.IsValid() && programDir.isValid());
         SetYieldEveryCall(true);
     }
 
@@ -51,16 +47,17 @@ protected:
         return *form;
     }
 
-    QString ProgramPath(const QString& relative) const { return programDir.filePath(relative); }
-
-    void WriteFile(const QString& path, const QByteArray& bytes) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+    // Loaded and shown on screen, as a mouse user meets it.
+    Form1& ShownForm() {
+        Form1& w = LoadedForm();
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        return w;
     }
 
-    QTemporaryDir settingsDir;
+    QString ProgramPath(const QString& relative) const { return programDir.filePath(relative); }
+
+    ScratchSettings settingsDir;
     QTemporaryDir programDir;
     FakeDialogs dialogs;
     FakeFileDialogs fileDialogs;

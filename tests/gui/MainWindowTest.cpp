@@ -1,8 +1,8 @@
 #include "gui/FormFixture.h"
 
 #include "app/ApplicationTitle.h"
-#include "ui/CaptionProgressBar.h"
 #include "filelist/SampleFiles.h"
+#include "ui/CaptionProgressBar.h"
 
 #include "ui/ReportListView.h"
 #include <QHeaderView>
@@ -152,9 +152,7 @@ TEST_F(MainWindowTest, RecordsTheSampleListOnceAtFirstStart) {
 
 TEST_F(MainWindowTest, HoverShowsTheHandOverButtonsAndTheArrowElsewhere) {
     QFile::copy(QStringLiteral(FENNAWAY_BIN_DIR "/HAND-M.CUR"), ProgramPath("HAND-M.CUR"));
-    Form1& w = LoadedForm();
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    Form1& w = ShownForm();
 
     MoveMouse(w.PushButton(2), QPoint(20, 10));
     EXPECT_EQ(w.Pointer(), PointerState::Custom);
@@ -176,9 +174,7 @@ TEST_F(MainWindowTest, HoverShowsTheHandOverButtonsAndTheArrowElsewhere) {
 }
 
 TEST_F(MainWindowTest, ClearListEmptiesTheFileListUnlessBusy) {
-    Form1& w = LoadedForm();
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    Form1& w = ShownForm();
     w.FileListModel().AppendRow("/p/a.jpg");
     w.ResultsModel().AppendRow("FILE");
 
@@ -186,16 +182,17 @@ TEST_F(MainWindowTest, ClearListEmptiesTheFileListUnlessBusy) {
     QTest::mouseClick(w.PushButton(7), Qt::LeftButton);
     EXPECT_EQ(w.FileListModel().RowCount(), 1);
 
+    // A mouse user always has the hand over the button when clicking it.
     w.SetPointer(PointerState::Default);
+    MoveMouse(w.PushButton(7), QPoint(20, 10));
+    ASSERT_EQ(w.Pointer(), PointerState::Custom);
     QTest::mouseClick(w.PushButton(7), Qt::LeftButton);
     EXPECT_EQ(w.FileListModel().RowCount(), 0);
     EXPECT_EQ(w.ResultsModel().RowCount(), 1); // the results list is left alone
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgram) {
-    Form1& w = LoadedForm();
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    Form1& w = ShownForm();
     w.close();
     EXPECT_EQ(exits, 1);
     EXPECT_TRUE(w.Closed());

@@ -1,5 +1,7 @@
 #include "platform/FileAttributes.h"
 
+#include "support/ScratchFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,13 +37,10 @@ protected:
     }
 
     QString Path(const QString& name) const { return root_.filePath(name); }
-    void MakeFile(const QString& name) const {
-        QFile file(Path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    void MakeFile(const QString& name) const { testing::WriteFile(Path(name)); }
     void MakeFolder(const QString& name) const { ASSERT_TRUE(QDir().mkpath(Path(name))); }
     void MakeLink(const QString& target, const QString& name) const {
-        ASSERT_EQ(::symlink(target.toUtf8().constData(), Path(name).toUtf8().constData()), 0);
+        testing::MakeLink(target, Path(name));
     }
 
 private:

@@ -19,13 +19,31 @@ TEST(ClassicOpenResult, NoneOneOrSeveral) {
               Join({"/photos", "c.jpg", "a.jpg", "b b.jpg"}));
 }
 
-TEST(ClassicOpenResult, RootFolderKeepsItsSeparatorAndJoinsCleanly) {
-    const QString result = ClassicOpenResult({"/a.jpg", "/b.jpg"});
-    EXPECT_EQ(result, Join({"/", "a.jpg", "b.jpg"}));
-    // As the handler builds a path: folder, separator, name, then the slash repair.
-    const QStringList parts = result.split(QChar(0));
-    const std::string joined = (parts[0] + "/" + parts[1]).toStdString();
-    EXPECT_EQ(FixPathSlashes(joined, '/'), "/a.jpg");
+TEST(ClassicOpenResult, FolderAndEachNameGiveTheChosenFileAgain) {
+    struct Case {
+        const char* name;
+        QStringList paths;
+        QString folder;
+    } const cases[] = {
+        {"one folder", {"/p/c.jpg", "/p/a.jpg"}, "/p"},
+        {"root", {"/a.jpg", "/b.jpg"}, "/"},
+        {"typed names reaching up", {"/p/sub/../base.jpg", "/p/sub/0001.jpg"}, "/p/sub"},
+        {"cleaned names in two folders", {"/p/base.jpg", "/p/sub/0001.jpg"}, "/p"},
+        {"absolute beside plain", {"/q/x.jpg", "/p/sub/y.jpg"}, "/"},
+        {"a name that prefixes a folder", {"/photos/a.jpg", "/photos2/b.jpg"}, "/"},
+        {"deeper first", {"/p/a/b/c.jpg", "/p/a/d.jpg", "/p/a/b/e.jpg"}, "/p/a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList parts = ClassicOpenResult(c.paths).split(QChar(0));
+        ASSERT_EQ(parts.size(), c.paths.size() + 1);
+        EXPECT_EQ(parts[0], c.folder);
+        for (qsizetype i = 0; i < c.paths.size(); ++i) {
+            // As the handler builds a path: folder, separator, name, then the slash repair.
+            const std::string joined = (parts[0] + "/" + parts[i + 1]).toStdString();
+            EXPECT_EQ(FixPathSlashes(joined, '/'), c.paths[i].toStdString());
+        }
+    }
 }
 
 TEST(ClassicOpenResult, LongerThanTheBufferThrows) {
@@ -43,12 +61,7 @@ TEST(ClassicOpenResult, LongerThanTheBufferThrows) {
         return paths;
     };
     EXPECT_EQ(ClassicOpenResult(selection(0)).size(), 30000);
-    try {
-        ClassicOpenResult(selection(1));
-        FAIL() << "no failure for 30001 characters";
-    } catch (const DialogBufferTooSmall&) {
-        EXPECT_EQ(DialogBufferTooSmall::kCode, 20476);
-    }
+    EXPECT_THROW(ClassicOpenResult(selection(1)), DialogBufferTooSmall);
     EXPECT_THROW(ClassicOpenResult({"/" + QString(30000, 'x')}), DialogBufferTooSmall);
 }
 

@@ -6,13 +6,16 @@
 #include "platform/Yield.h"
 
 #include "support/QtApp.h"
+#include "support/ScratchFiles.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -79,6 +82,31 @@ TEST(QtDialogs, YesNoBoxAnswersWithThePressedButton) {
         EXPECT_EQ(icon, QMessageBox::NoIcon);
         EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
     }
+}
+
+TEST(QtFileDialogs, TypedNamesFromTwoFoldersComeBackAsTheChosenFiles) {
+    EnsureQApplication();
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString folder = root.filePath("p/sub");
+    testing::WriteFile(root.filePath("p/base.jpg"));
+    testing::WriteFile(folder + "/0001.jpg");
+    QtFileDialogs fileDialogs(nullptr);
+    WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->setDirectory(folder);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(R"("../base.jpg" "0001.jpg")");
+        static_cast<QDialog*>(dialog)->accept(); // the dialog's own check of the names runs
+    });
+    const QStringList parts =
+        fileDialogs.OpenFiles("Add File(s)", "All Files (*.*)|*.*|").split(QChar(0));
+    ASSERT_EQ(parts.size(), 3) << parts.join('|').toStdString();
+    QStringList chosen;
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        chosen << QFileInfo(parts[0] + "/" + parts[i]).canonicalFilePath();
+    EXPECT_EQ(chosen, QStringList({QFileInfo(root.filePath("p/base.jpg")).canonicalFilePath(),
+                                   QFileInfo(folder + "/0001.jpg").canonicalFilePath()}));
 }
 
 TEST(QtDialogs, InputBoxGivesTheTextOrNothingOnCancel) {

@@ -182,25 +182,39 @@ TEST_F(ListModelTest, RowReferencesFollowTheirRow) {
 }
 
 TEST_F(ListModelTest, ManyRewritesKeepEveryText) {
-    // Texts share one buffer that is rewritten in place or repacked; compare with a plain copy.
+    // Texts share chunks of one pool, rewritten in place or repacked; a rare text is longer
+    // than a chunk. Compare with a plain copy.
     ListModel model(true);
     AddResultColumns(model);
     std::vector<std::pair<QString, QString>> expected;
     std::mt19937 random(42);
     auto someText = [&] {
+        if (random() % 4000 == 0)
+            return QString(300000, QChar(0x00E9)); // 600,000 bytes as UTF-8
+        const char32_t kinds[] = {U'a', U'\u00E9', U'\u4E2D', U'\U0001F600'};
+        const char32_t c = kinds[random() % 4];
         return QString(static_cast<int>(random() % 40),
                        QChar(static_cast<char16_t>(u'a' + random() % 26))) +
-               QChar(0x00E9);
+               QString::fromUcs4(&c, 1);
     };
     for (int step = 0; step < 20000; ++step) {
         const unsigned action = random() % 10;
         if (action < 3 || expected.empty()) {
             expected.emplace_back(someText(), QString());
-            model.AppendRow(expected.back().first);
+            if (action % 2 == 0) {
+                model.AppendRow(expected.back().first);
+            } else {
+                model.AppendRowUtf8(expected.back().first.toStdString());
+            }
         } else if (action < 6) {
             const int row = static_cast<int>(random() % expected.size());
             expected[static_cast<std::size_t>(row)].second = someText();
-            model.SetSubItem(row, 1, expected[static_cast<std::size_t>(row)].second);
+            if (action == 5) {
+                model.SetSubItemUtf8(row, 1,
+                                     expected[static_cast<std::size_t>(row)].second.toStdString());
+            } else {
+                model.SetSubItem(row, 1, expected[static_cast<std::size_t>(row)].second);
+            }
         } else if (action < 9) {
             const int row = static_cast<int>(random() % expected.size());
             expected[static_cast<std::size_t>(row)].first = someText();

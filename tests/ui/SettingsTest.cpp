@@ -1,6 +1,7 @@
 #include "ui/Settings.h"
 
 #include "support/QtApp.h"
+#include "support/ScratchFiles.h"
 
 #include <QFile>
 #include <QSettings>
@@ -16,13 +17,12 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing::EnsureQApplication();
-        ASSERT_TRUE(folder_.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.path());
+        ASSERT_TRUE(folder_.IsValid());
     }
-    QString StoreFile() const { return folder_.filePath("Ardentine.conf"); }
+    QString StoreFile() const { return folder_.FilePath("Ardentine.conf"); }
 
 private:
-    QTemporaryDir folder_;
+    testing::ScratchSettings folder_;
 };
 
 TEST_F(SettingsTest, EveryEightBitCharacterSurvivesTheRoundTrip) {

@@ -1,0 +1,102 @@
+#include "export/ClipboardCopy.h"
+
+#include "export/ReportText.h"
+#include "platform/Clipboard.h"
+#include "platform/Dialogs.h"
+#include "platform/Yield.h"
+#include "ui/GuardedOperation.h"
+#include "ui/ListModel.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace fennaway {
+namespace {
+
+const QString kClickLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton6_Click ");
+constexpr int kClipboardTries = 1000;
+
+std::size_t Length(const QString& text) {
+    return CodePointCount(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                              static_cast<std::size_t>(text.size())));
+}
+
+QString CellText(const ListModel& list, int row, int column) {
+    return column == 0 ? list.Text(row) : list.SubItem(row, column);
+}
+
+template <typename Attempt> void TryRepeatedly(Attempt&& attempt) {
+    for (int tries = 0; tries < kClipboardTries; ++tries) {
+        try {
+            if (attempt())
+                return;
+        } catch (...) {
+            // Another program holds the clipboard; try again at once.
+        }
+    }
+}
+
+} // namespace
+
+void CopyListviewToClipboard(const ListModel& list, Clipboard& clipboard) {
+    if (list.RowCount() == 0)
+        return;
+
+    std::vector<std::size_t> widths;
+    const int n = list.ColumnCount();
+    for (int c = 0; c < n; ++c) {
+        std::size_t width = 0;
+        const int m = list.RowCount();
+        for (int r = 0; r < m; ++r) {
+            YieldToEventLoop();
+            width = std::max(width, Length(CellText(list, r, c)));
+        }
+        widths.push_back(width);
+    }
+
+    std::string text;
+    std::string line;
+    const int m = list.RowCount();
+    for (int r = 0; r < m; ++r) {
+        YieldToEventLoop();
+        if (!list.Checked(r))
+            continue;
+        line.clear();
+        const int columns = list.ColumnCount();
+        for (int c = 0; c < columns; ++c) {
+            YieldToEventLoop();
+            const QString cell = CellText(list, r, c);
+            const QByteArray utf8 = cell.toUtf8();
+            AppendPaddedCell(line, {utf8.constData(), static_cast<std::size_t>(utf8.size())},
+                             Length(cell), widths.at(static_cast<std::size_t>(c)));
+        }
+        EndClipboardLine(line);
+        text += line;
+    }
+
+    ClearClipboard(clipboard);
+    SetClipboardText(clipboard, QString::fromStdString(text), 0);
+}
+
+void ClearClipboard(Clipboard& clipboard) {
+    TryRepeatedly([&] { return clipboard.Clear(); });
+}
+
+void SetClipboardText(Clipboard& clipboard, const QString& text, int format) {
+    TryRepeatedly([&] { return clipboard.SetText(text, format); });
+}
+
+void CopyResultsToClipboard(const ListModel& results, Clipboard& clipboard, Dialogs& dialogs,
+                            ErrorReporter& reporter, const QString& appTitle) {
+    GuardedOperation op(reporter, kClickLocation);
+    op.Step(100, [&] { CopyListviewToClipboard(results, clipboard); });
+    op.Step(102, [&] {
+        dialogs.Message(QStringLiteral("Results have been copied to the clipboard.\r\rClick a "
+                                       "text area where you normally type and press Ctrl+V to "
+                                       "paste the clipboard."),
+                        appTitle, MessageButtons::Ok, MessageIcon::None);
+    });
+}
+
+} // namespace fennaway

@@ -1,0 +1,70 @@
+#include "ui/ReportListView.h"
+
+#include "support/QtApp.h"
+#include "ui/ListModel.h"
+
+#include <QEvent>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace fennaway {
+namespace {
+
+// Counts the paint events of one widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void AppendRows(ListModel& model, int count) {
+    for (int i = 0; i < count; ++i)
+        model.AppendRow(QStringLiteral("row %1").arg(model.RowCount()));
+    QTest::qWait(30); // the rows are announced, laid out and painted
+}
+
+TEST(ReportListView, RepaintsForRowsItShowsAndNotForRowsAppendedBelowThem) {
+    testing::EnsureQApplication();
+    ListModel model(true);
+    model.AddColumn("Tag", 1500);
+    model.AddColumn("Value", 3000);
+    ReportListView view;
+    view.setModel(&model);
+    view.resize(300, 120);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    PaintCounter counter(view.viewport());
+
+    AppendRows(model, 3); // into the empty part of the view
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_EQ(view.rowAt(0), 0);
+
+    AppendRows(model, 100); // fills the view; the scroll bar appears
+    const int range = view.verticalScrollBar()->maximum();
+    counter.paints = 0;
+    AppendRows(model, 100); // all below the last visible row
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_GT(view.verticalScrollBar()->maximum(), range);
+
+    view.scrollToBottom();
+    QTest::qWait(30);
+    EXPECT_EQ(model.Text(view.rowAt(view.viewport()->height() - 1)), "row 202");
+
+    model.Clear();
+    counter.paints = 0;
+    QTest::qWait(30);
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_EQ(view.rowAt(0), -1);
+}
+
+} // namespace
+} // namespace fennaway
