@@ -1,13 +1,12 @@
 #include "clsEXIF.h"
 
 #include "ByteView.h"
+#include "FileAccess.h"
 #include "NumberText.h"
 #include "TagDictionary.h"
 #include "ValueFormatter.h"
 
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
+#include <exception>
 #include <string_view>
 
 namespace fennaway::exif {
@@ -40,36 +39,32 @@ void clsEXIF::ParseBytes(const std::string& path, std::span<const std::uint8_t> 
 }
 
 void clsEXIF::Assign(const std::string&, std::span<const std::uint8_t> window) {
+    // Failed until the read completes, so that nothing of an earlier file can show, whatever
+    // ends the read.
+    state_ = ParseState::Failed;
     try {
         state_ = ReadMetaInfo(window);
     } catch (const ParseFailure& failure) {
-        state_ = ParseState::Failed;
         throw ExifError(1, "ReadMetaInfo", failure.what());
+    } catch (const std::exception& failure) {
+        throw ExifError(1, "ReadMetaInfo", failure.what());
+    } catch (...) {
+        throw ExifError(1, "ReadMetaInfo", "Unknown failure.");
     }
 }
 
 std::span<const std::uint8_t> clsEXIF::ReadFileWindow(const std::string& path) {
-    // One open, one read, one close; the length is asked only when that fails. Unbuffered,
-    // so the stream reads straight into the window.
     std::size_t got = 0;
-    bool opened = false;
-    bool readFailed = false;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        opened = true;
-        std::setvbuf(f, nullptr, _IONBF, 0);
-        got = std::fread(buffer_.data(), 1, buffer_.size(), f);
-        readFailed = got == 0 && std::ferror(f);
-        std::fclose(f);
-    }
-    if (opened && !readFailed)
-        return {buffer_.data(), got};
-    std::error_code ec;
-    const std::uintmax_t length = std::filesystem::file_size(path, ec);
-    if (ec || length == 0)
+    switch (ReadFileStart(path, buffer_, got)) {
+    case StartRead::NotRegular: // no length: a missing file, a folder, a FIFO, a device
         return {};
-    // Present but unreadable (locked, no permission): filler that holds no marker.
-    buffer_.fill(0);
-    return {buffer_.data(), buffer_.size()};
+    case StartRead::Unreadable: // present but locked or refused: filler that holds no marker
+        buffer_.fill(0);
+        return {buffer_.data(), buffer_.size()};
+    case StartRead::Read:
+        break;
+    }
+    return {buffer_.data(), got};
 }
 
 ParseState clsEXIF::ReadMetaInfo(std::span<const std::uint8_t> bytes) {
