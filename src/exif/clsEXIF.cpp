@@ -6,6 +6,7 @@
 #include "TagDictionary.h"
 #include "ValueFormatter.h"
 
+#include <cstring>
 #include <exception>
 #include <string_view>
 
@@ -84,8 +85,8 @@ ParseState clsEXIF::ReadMetaInfo(std::span<const std::uint8_t> bytes) {
     ini_.Refresh(); // one look at exif.ini per file: edits show from the next file on
     if (!tags_)
         tags_.emplace();
-    tags_->clear(); // keeps the table's room from the previous file
-    tags_->emplace_back();
+    tagCount_ = 0;
+    NextRecord();
     const std::int32_t exifOffset = ReadIFD(bytes, base, static_cast<std::int64_t>(ifd0), 34665);
     if (exifOffset != 0)
         ReadIFD(bytes, base, exifOffset, 40965);
@@ -97,13 +98,12 @@ std::int32_t clsEXIF::ReadIFD(std::span<const std::uint8_t> bytes, std::int64_t 
     const ByteView window(bytes);
     std::int64_t p = base + offset;
     const auto n = static_cast<std::size_t>(window.Unsigned(p, 2, intel_));
-    std::vector<TagRecord>& tags = *tags_;
-    if (tags.size() - 1 + n > kMaxEntries)
+    if (tagCount_ - 1 + n > kMaxEntries)
         throw ParseFailure("The directories hold more than 32767 entries.");
     p += 2;
     std::int32_t result = 0;
     for (std::size_t i = 0; i < n; ++i, p += 12) {
-        TagRecord& rec = tags.emplace_back();
+        TagRecord& rec = NextRecord();
         rec.Tag = static_cast<std::int32_t>(window.Unsigned(p, 2, intel_));
         rec.Type = static_cast<std::int32_t>(window.Unsigned(p + 2, 2, intel_));
         const std::uint64_t count = window.Unsigned(p + 4, 4, intel_);
@@ -111,7 +111,7 @@ std::int32_t clsEXIF::ReadIFD(std::span<const std::uint8_t> bytes, std::int64_t 
             throw ParseFailure("A value count does not fit in 31 bits.");
         rec.Count = static_cast<std::int32_t>(count);
         rec.Value = static_cast<double>(window.Unsigned(p + 8, 4, intel_));
-        rec.Name = TagName(rec.Tag);
+        AssignTagName(rec.Name, rec.Tag);
         FormatValue(rec, EntryContext{window, base, p, intel_, decimalSeparator_});
 
         if (ini_.HasEntries()) {
@@ -141,6 +141,20 @@ std::int32_t clsEXIF::ReadIFD(std::span<const std::uint8_t> bytes, std::int64_t 
     return result;
 }
 
+TagRecord& clsEXIF::NextRecord() {
+    std::vector<TagRecord>& tags = *tags_;
+    if (tagCount_ == tags.size())
+        tags.emplace_back();
+    TagRecord& rec = tags[tagCount_++];
+    rec.Tag = 0;
+    rec.Type = 0;
+    rec.Count = 0;
+    rec.Value = 0;
+    rec.Name.clear();
+    rec.Text.clear();
+    return rec;
+}
+
 std::int32_t clsEXIF::MetaInfo(std::int32_t tagNumber, std::string& text) const {
     if (state_ == ParseState::NotExif)
         throw ExifError(10, "MetaInfo", "File is not in EXIF format.");
@@ -148,7 +162,7 @@ std::int32_t clsEXIF::MetaInfo(std::int32_t tagNumber, std::string& text) const 
         throw ExifError(11, "MetaInfo", "Error parsing the file.");
     if (!tags_)
         throw ExifError(91, "MetaInfo", "No file has been read yet.");
-    for (std::size_t i = 1; i < tags_->size(); ++i) {
+    for (std::size_t i = 1; i < tagCount_; ++i) {
         const TagRecord& rec = (*tags_)[i];
         if (rec.Tag != tagNumber)
             continue;
@@ -174,13 +188,21 @@ std::string clsEXIF::ListInfo() const {
     if (!tags_)
         throw ExifError(91, "ListInfo", "No file has been read yet.");
     std::size_t size = 0;
-    for (std::size_t i = 1; i < tags_->size(); ++i)
+    for (std::size_t i = 1; i < tagCount_; ++i)
         size += (*tags_)[i].Name.size() + (*tags_)[i].Text.size() + 4;
-    std::string out;
-    out.reserve(size);
-    for (std::size_t i = 1; i < tags_->size(); ++i) {
+    // One allocation, then plain copies: the listing is built for every file.
+    std::string out(size, '\0');
+    char* p = out.data();
+    const auto put = [&p](std::string_view s) {
+        std::memcpy(p, s.data(), s.size());
+        p += s.size();
+    };
+    for (std::size_t i = 1; i < tagCount_; ++i) {
         const TagRecord& rec = (*tags_)[i];
-        out.append(rec.Name).append(": ").append(rec.Text).append("\r\n");
+        put(rec.Name);
+        put(": ");
+        put(rec.Text);
+        put("\r\n");
     }
     return out;
 }
