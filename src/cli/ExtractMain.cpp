@@ -1,8 +1,11 @@
 // fennaway-extract: the rows that "Start Extrating" would add, one per line, for scripting.
 #include "exif/clsEXIF.h"
 #include "extract/ResultRows.h"
+#include "locale/DecimalSeparator.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -24,8 +27,11 @@ empty row; a file without EXIF data, or one that cannot be read, gives a message
 row instead of the tags. Inside a cell a backslash is written \\, a tab \t, a
 carriage return \r and a line feed \n, so every row stays on one line.
 
-A file that fails to read also gets the reader's error on standard error, and the
-run goes on with the next file.
+A file that fails to read also gets the reader's error on standard error (its
+name escaped as above), and the run goes on with the next file.
+
+Numbers such as 2.8 use the decimal separator of the locale (LC_ALL, LC_NUMERIC,
+LANG), as the window does; LC_ALL=C gives ".".
 
 Options:
   --ini PATH   restyle values with this exif.ini (default: exif.ini beside
@@ -33,7 +39,8 @@ Options:
   --help       show this help
   --           treat every further argument as a file
 
-Exit status: 0 when every file was processed, 2 on a usage error.
+Exit status: 0 when every file was processed, 1 when the output could not be
+written, 2 on a usage error.
 )";
 
 void AppendEscaped(std::string& out, std::string_view cell) {
@@ -70,6 +77,18 @@ std::string ProgramFolder(const char* argv0) {
     if (ec)
         exe = std::filesystem::absolute(argv0, ec);
     return exe.parent_path().string();
+}
+
+// Writes `out` to standard output; on failure says what failed and ends the program, since
+// rows that cannot be written are lost.
+void Flush(std::string& out) {
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+        const int error = errno;
+        std::fprintf(stderr, "fennaway-extract: cannot write the rows to standard output: %s\n",
+                     std::strerror(error));
+        std::exit(1);
+    }
+    out.clear();
 }
 
 int Usage(const char* message) {
@@ -109,26 +128,25 @@ int main(int argc, char** argv) {
     using fennaway::exif::clsEXIF;
     clsEXIF reader =
         iniPath.empty() ? clsEXIF(ProgramFolder(argv[0])) : clsEXIF::WithIniPath(iniPath);
+    reader.SetDecimalSeparator(fennaway::LocaleDecimalSeparator());
     std::string out;
     for (const std::string& file : files) {
         AppendRow(out, "FILE", file);
         try {
             reader.ImageFile(file);
         } catch (const fennaway::exif::ExifError& e) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-            std::fflush(stdout);
-            std::fprintf(stderr, "fennaway-extract: %s: %s\n", file.c_str(),
-                         e.Description().c_str());
+            Flush(out); // the rows so far come before the message
+            std::string message = "fennaway-extract: ";
+            AppendEscaped(message, file);
+            message.append(": ").append(e.Description()).push_back('\n');
+            std::fputs(message.c_str(), stderr);
         }
         fennaway::ForEachListingRow(reader.ListInfo(), [&](std::string_view t, std::string_view v) {
             AppendRow(out, t, v);
         });
-        if (out.size() > (1u << 16)) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-        }
+        if (out.size() > (1u << 16))
+            Flush(out);
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    Flush(out);
+    return 0;
 }
