@@ -1,5 +1,6 @@
 // Writes the fuzzer's committed seed set, built with the test fixture builder.
 #include "ExifFixture.h"
+#include "IniFuzzInput.h"
 
 #include <cstdio>
 #include <fstream>
@@ -48,11 +49,35 @@ void Write(const std::string& dir, const std::string& name, const Bytes& bytes) 
                static_cast<std::streamsize>(bytes.size()));
 }
 
+void WriteIniSeeds(const std::string& dir) {
+    const Bytes rich = Rich(true).Build();
+    Blob padded;
+    padded.ifd0 = {Ascii(271, "Canon   "),
+                   Ascii(272, "\xC9"
+                              "CLAIR"),
+                   Short(274, 1)};
+    padded.exif = {Undefined(36864, "0230")};
+    const std::pair<const char*, std::string> seeds[] = {
+        {"overlay.bin",
+         "[Orientation]\n6=right-top\nFormat=@X (stored)\n[make]\ncanon=Canon Inc.\n"},
+        {"exif-offset.bin", "[ExifOffset]\r\nFormat=@X@X\r\n[FNumber]\r\n2.8=f/2.8\r\n"},
+        {"lone-cr.bin", "[Model]\rCanon EOS 40D=forty\r[ExifVersion]\rFormat=v@X\r"},
+        {"nul-and-case.bin",
+         "[MODEL]\n\xC3\xA9\x63lair= x " + std::string(1, '\0') + "y\n[Tag #34853]\n0=gps\n"},
+        {"cp1252.bin", "[Model]\n\xE9"
+                       "CLAIR=\x8A\n"},
+    };
+    for (const auto& [name, ini] : seeds) {
+        const Bytes& image = std::string_view(name).starts_with("overlay") ? rich : padded.Build();
+        Write(dir, name, fuzzinput::Join(ini, image));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER [INI_FOLDER]\n");
         return 2;
     }
     const std::string dir = argv[1];
@@ -73,5 +98,7 @@ int main(int argc, char** argv) {
     bad.ifd0 = {Ascii(271, "Canon"), Field(272, 13, 1, 0), Field(270, 2, 0x80000000u, 0)};
     Write(dir, "bad-type.bin", bad.Build());
     Write(dir, "no-marker.bin", Bytes(64, 0xD8));
+    if (argc == 3) // exif.ini texts with an image, for fuzz_exif_ini
+        WriteIniSeeds(argv[2]);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,12 +74,31 @@ int main(int argc, char** argv) {
                           return reader.ListInfo().size();
                       },
                       {}});
+    // The parse and listing alone, from the first 4096 bytes held in memory.
+    std::map<std::string, std::vector<std::uint8_t>> windows;
+    for (const auto& f : files) {
+        std::vector<std::uint8_t> bytes(4096);
+        std::FILE* in = std::fopen(f.c_str(), "rb");
+        bytes.resize(in ? std::fread(bytes.data(), 1, bytes.size(), in) : 0);
+        if (in)
+            std::fclose(in);
+        windows.emplace(f, std::move(bytes));
+    }
+    series.push_back({"parse + listing from memory (ParseBytes)",
+                      [&](const std::string& path) {
+                          try {
+                              reader.ParseBytes(path, windows[path]);
+                          } catch (const fennaway::exif::ExifError&) {
+                          }
+                          return reader.ListInfo().size();
+                      },
+                      {}});
 #ifdef FENNAWAY_HAVE_EXIV2
     series.push_back({"Exiv2 read + print every Exif tag", Exiv2PrintAll, {}});
 #endif
 
     if (argc > 3 && std::string(argv[3]) == "--reader-only") // for profiling the reader
-        series.erase(series.begin() + 2, series.end());
+        series.erase(series.begin() + 3, series.end());
 
     std::size_t sink = 0;
     for (auto& s : series) // warm the page cache and the allocators
@@ -99,10 +119,11 @@ int main(int argc, char** argv) {
     for (auto& s : series)
         std::printf("  %-38s %10.0f ns\n", s.name, s.Median());
     const double bare = series[0].Median(), ours = series[1].Median();
-    std::printf("reader / bare read: %.2f  (goal <= 2)\n", ours / bare);
+    std::printf("reader / bare read: %.2f  (goal <= 1.75)\n", ours / bare);
+    std::printf("parse + listing:    %.0f ns a file (goal <= 2000)\n", series[2].Median());
 #ifdef FENNAWAY_HAVE_EXIV2
-    if (series.size() > 2)
-        std::printf("Exiv2 / reader:     %.2f  (goal >= 5)\n", series[2].Median() / ours);
+    if (series.size() > 3)
+        std::printf("Exiv2 / reader:     %.2f  (goal >= 20)\n", series[3].Median() / ours);
 #endif
     return sink == 42 ? 3 : 0;
 }

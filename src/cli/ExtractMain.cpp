@@ -4,6 +4,7 @@
 #include "cli/OutputFormats.h"
 #include "cli/ReadInOrder.h"
 #include "exif/clsEXIF.h"
+#include "locale/DecimalSeparator.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -29,8 +30,11 @@ empty row; a file without EXIF data, or one that cannot be read, gives a message
 row instead of the tags. Inside a cell a backslash is written \\, a tab \t, a
 carriage return \r and a line feed \n, so every row stays on one line.
 
-A file that fails to read also gets the reader's error on standard error, and the
-run goes on with the next file.
+A file that fails to read also gets the reader's error on standard error (its
+name escaped as above), and the run goes on with the next file.
+
+Numbers such as 2.8 use the decimal separator of the locale (LC_ALL, LC_NUMERIC,
+LANG), as the window does; LC_ALL=C gives ".".
 
 Output (one of):
   --csv        CSV (RFC 4180) with the header file,tag,value: one record per
@@ -104,9 +108,13 @@ int main(int argc, char** argv) {
         return Usage("--ini " + options.iniPath + ": not a readable file");
 
     const std::string programFolder = ProgramFolder(argv[0]);
+    const char separator = LocaleDecimalSeparator();
     const auto makeReader = [&] {
-        return options.iniPath.empty() ? exif::clsEXIF(programFolder)
-                                       : exif::clsEXIF::WithIniPath(options.iniPath);
+        exif::clsEXIF reader = options.iniPath.empty()
+                                   ? exif::clsEXIF(programFolder)
+                                   : exif::clsEXIF::WithIniPath(options.iniPath);
+        reader.SetDecimalSeparator(separator);
+        return reader;
     };
 
     std::vector<std::string> files;
@@ -120,7 +128,10 @@ int main(int argc, char** argv) {
             input, options.extension, [&](const std::string& path) { files.push_back(path); },
             [&](const std::string& failure) {
                 scanFailed = true;
-                std::fprintf(stderr, "fennaway-extract: %s: %s\n", input.c_str(), failure.c_str());
+                std::string message = "fennaway-extract: ";
+                cli::AppendEscapedCell(message, input);
+                message += ": " + failure + "\n";
+                std::fputs(message.c_str(), stderr);
             });
     }
 
@@ -135,18 +146,21 @@ int main(int argc, char** argv) {
                 anyFailed = true;
                 // The error follows the rows it belongs to on a terminal.
                 out.Flush(true);
-                const std::string why = IsDirectory(result.path)
-                                            ? "is a folder (use -r to read the files in it)"
-                                            : result.error;
-                std::fprintf(stderr, "fennaway-extract: %s: %s\n", result.path.c_str(),
-                             why.c_str());
+                std::string message = "fennaway-extract: ";
+                cli::AppendEscapedCell(message, result.path);
+                message += ": ";
+                message += IsDirectory(result.path) ? "is a folder (use -r to read the files in it)"
+                                                    : result.error;
+                message += '\n';
+                std::fputs(message.c_str(), stderr);
             }
             out.Flush();
         });
         format->End(out.Buffer());
         out.Flush(true);
     } catch (const cli::OutputError& e) {
-        std::fprintf(stderr, "fennaway-extract: cannot write the output: %s\n", e.what());
+        std::fprintf(stderr, "fennaway-extract: cannot write the rows to standard output: %s\n",
+                     e.what());
         return 1;
     }
     return anyFailed || scanFailed ? 1 : 0;

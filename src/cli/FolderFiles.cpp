@@ -15,8 +15,8 @@ public:
     void Yield() override {}
     bool Stopped() const override { return false; }
     void ReportFailure(const QString& location, int step, const QString& description) override {
-        failed_(QStringLiteral("%1line %2: %3").arg(location).arg(step).arg(description)
-                    .toStdString());
+        failed_(
+            QStringLiteral("%1line %2: %3").arg(location).arg(step).arg(description).toStdString());
     }
 
 private:

@@ -26,6 +26,16 @@ public:
     // Unsigned number of `length` bytes (0..8); length 0 gives 0.
     std::uint64_t Unsigned(std::int64_t pos, int length, bool littleEndian) const {
         Require(pos, length);
+        const std::uint8_t* b = bytes_.data() + pos;
+        // The two sizes of every directory field, without the general loop.
+        if (length == 2)
+            return littleEndian ? std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8
+                                : std::uint64_t{b[1]} | std::uint64_t{b[0]} << 8;
+        if (length == 4)
+            return littleEndian ? std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 |
+                                      std::uint64_t{b[2]} << 16 | std::uint64_t{b[3]} << 24
+                                : std::uint64_t{b[3]} | std::uint64_t{b[2]} << 8 |
+                                      std::uint64_t{b[1]} << 16 | std::uint64_t{b[0]} << 24;
         std::uint64_t v = 0;
         for (int i = 0; i < length; ++i) {
             const int k = littleEndian ? length - 1 - i : i;

@@ -3,15 +3,13 @@
 #include "TextDecoding.h"
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <span>
 
 namespace fennaway::exif {
 namespace {
 
 constexpr std::size_t kMaxValueChars = 1023;
+constexpr std::int64_t kDistrustNs = 2'000'000'000; // file times advance in coarse ticks
 
 std::string_view Trim(std::string_view s) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -20,15 +18,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && blank(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-std::string Fold(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
 }
 
 // The first 1023 characters (code points) of UTF-8 text.
@@ -44,53 +33,82 @@ std::string_view CutChars(std::string_view s, std::size_t maxChars) {
     return s;
 }
 
-} // namespace
-
-void IniFile::Refresh() {
-    namespace fs = std::filesystem;
-    // One look at the time alone (one system call); a changed size always comes with a new
-    // time, and a time close to now is distrusted below.
-    std::error_code ec;
-    const auto time = fs::last_write_time(fsPath_, ec);
-    const bool present = !ec; // a folder of that name reads as no entries
-    const std::int64_t mtime =
-        present ? static_cast<std::int64_t>(time.time_since_epoch().count()) : 0;
-    const bool recentNow =
-        present && time + std::chrono::seconds(2) >= fs::file_time_type::clock::now();
-    if (!present) {
-        if (!known_ || exists_)
-            sections_.clear();
-        known_ = true;
-        exists_ = false;
-        return;
-    }
-    if (known_ && exists_ && mtime == mtime_ && !recent_)
-        return;
-
-    // File times can be coarser than the gap between two edits: a file whose time is close to
-    // now may change again without a new time or size, so it is read again next time.
-    recent_ = recentNow;
-    known_ = true;
-    exists_ = true;
-    mtime_ = mtime;
-    sections_.clear();
-    std::ifstream in(path_, std::ios::binary);
-    if (!in)
-        return;
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Parse(DecodeText(std::span(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size())));
+// A time after now is settled: any later edit sets the time to now, which differs from it.
+bool Recent(std::int64_t timeNs, std::int64_t nowNs) {
+    return timeNs <= nowNs && nowNs - timeNs <= kDistrustNs;
 }
 
-void IniFile::Parse(std::string_view content) {
+} // namespace
+
+std::string FoldCase(std::string_view text) {
+    std::string out(text);
+    const std::size_t n = out.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out[i] = static_cast<char>(c + ('a' - 'A'));
+        } else if (i + 1 < n && (c == 0xC3 || c == 0xC5)) {
+            // The upper-case letters of Latin-1 and Windows-1252 are two-byte sequences
+            // whose lower-case partner differs in the last byte (Ÿ in both).
+            auto& next = reinterpret_cast<unsigned char&>(out[i + 1]);
+            if (c == 0xC3 && next >= 0x80 && next <= 0x9E && next != 0x97) { // À..Þ but ×
+                next = static_cast<unsigned char>(next + 0x20);
+            } else if (c == 0xC5 && (next == 0xA0 || next == 0x92 || next == 0xBD)) { // Š Œ Ž
+                next = static_cast<unsigned char>(next + 1);
+            } else if (c == 0xC5 && next == 0xB8) { // Ÿ to ÿ (U+00FF)
+                out[i] = static_cast<char>(0xC3);
+                next = 0xBF;
+            }
+            ++i;
+        }
+    }
+    return out;
+}
+
+void IniFile::Refresh() noexcept {
+    try {
+        const std::optional<FileStamp> now = RegularFileStamp(path_);
+        if (known_ && now == stamp_ && !recent_)
+            return;
+        known_ = true;
+        recent_ = false;
+        stamp_.reset();
+        sections_.clear();
+        if (!now)
+            return;
+        FileStamp read = *now;
+        const std::optional<std::string> raw = ReadRegularFile(path_, read);
+        if (!raw) {
+            stamp_ = now; // tried again once the file changes, say its permissions
+            return;
+        }
+        ++loads_;
+        auto parsed = Parse(
+            DecodeText(std::span(reinterpret_cast<const std::uint8_t*>(raw->data()), raw->size())));
+        const std::int64_t nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count();
+        recent_ = Recent(read.modifiedNs, nowNs);
+        stamp_ = read;
+        sections_ = std::move(parsed);
+    } catch (...) {
+        // Out of memory while reading: no entries now, and a fresh try at the next file.
+        known_ = false;
+        stamp_.reset();
+        sections_.clear();
+    }
+}
+
+std::unordered_map<std::string, IniFile::Section> IniFile::Parse(std::string_view content) {
+    std::unordered_map<std::string, Section> sections;
     if (content.starts_with("\xEF\xBB\xBF"))
         content.remove_prefix(3);
-    std::unordered_map<std::string, std::string>* current = nullptr;
+    Section* current = nullptr;
     while (!content.empty()) {
-        const std::size_t nl = content.find('\n');
-        std::string_view line = content.substr(0, nl);
-        content.remove_prefix(nl == std::string_view::npos ? content.size() : nl + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        // LF, CR LF and a lone CR all end a line.
+        const std::size_t end = content.find_first_of("\r\n");
+        std::string_view line = content.substr(0, end);
+        content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
         line = Trim(line);
         if (line.empty())
             continue;
@@ -98,26 +116,28 @@ void IniFile::Parse(std::string_view content) {
             const std::size_t close = line.find(']');
             const std::string_view name = Trim(line.substr(
                 1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-            current = &sections_[Fold(name)];
+            current = &sections[FoldCase(name)];
             continue;
         }
         if (current == nullptr)
             continue;
         const std::size_t eq = line.find('=');
         const std::string_view key = Trim(line.substr(0, eq));
-        const std::string_view value =
-            eq == std::string_view::npos ? std::string_view() : Trim(line.substr(eq + 1));
-        current->emplace(Fold(key), std::string(Trim(CutChars(value, kMaxValueChars))));
+        std::string_view value =
+            eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
+        value = value.substr(0, value.find('\0')); // the lookup hands back a C string
+        current->emplace(FoldCase(key), std::string(Trim(CutChars(Trim(value), kMaxValueChars))));
     }
+    return sections;
 }
 
 std::string IniFile::Lookup(std::string_view section, std::string_view key) const {
     if (sections_.empty())
         return {};
-    const auto s = sections_.find(Fold(section));
+    const auto s = sections_.find(FoldCase(Trim(section)));
     if (s == sections_.end())
         return {};
-    const auto k = s->second.find(Fold(key));
+    const auto k = s->second.find(FoldCase(Trim(key)));
     return k == s->second.end() ? std::string() : k->second;
 }
 

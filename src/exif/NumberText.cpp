@@ -24,9 +24,45 @@ std::string PlainDecimal(double value) {
     return buf;
 }
 
+namespace {
+
+// The pattern written from a whole number of 10^-decimals units.
+std::string FixedFromUnits(std::uint64_t units, int decimals, bool negative, char separator) {
+    char buf[32];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    for (int i = 0; i < decimals; ++i, units /= 10)
+        *--p = static_cast<char>('0' + units % 10);
+    if (decimals > 0)
+        *--p = separator;
+    do {
+        *--p = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    if (negative)
+        *--p = '-';
+    return std::string(p, end);
+}
+
+} // namespace
+
 std::string FormatFixed(double value, int decimals, char separator) {
     if (!std::isfinite(value))
         return {};
+    // Away from a tie, rounding the scaled value directly gives the same digits as the
+    // decimal rounding below, at a fraction of its cost.
+    static constexpr double kPow10[] = {1, 10, 100, 1000};
+    if (decimals >= 0 && decimals <= 3) {
+        const double scaled = std::fabs(value) * kPow10[decimals];
+        if (scaled < 1e15) {
+            const double whole = std::floor(scaled);
+            const double fraction = scaled - whole;
+            if (std::fabs(fraction - 0.5) > 1e-12 * (scaled + 1)) {
+                const auto units = static_cast<std::uint64_t>(fraction > 0.5 ? whole + 1 : whole);
+                return FixedFromUnits(units, decimals, value < 0 && units != 0, separator);
+            }
+        }
+    }
     // 15 significant digits first, as the display would show them, then the decimal rounding:
     // so 0.15 rounds to 0.2 although its binary value lies just below.
     // to_chars gives the same correctly rounded digits as printf's "%.14e", at a fraction of

@@ -1,7 +1,8 @@
 #include "TagDictionary.h"
 
-#include <algorithm>
 #include <array>
+#include <charconv>
+#include <memory>
 #include <string_view>
 
 namespace fennaway::exif {
@@ -73,20 +74,40 @@ constexpr std::array<int, 13> kTypeSizes{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
 
 } // namespace
 
-std::string TagName(std::int32_t tagNumber) {
-    // Numbers sorted once; every number occurs once, so a search gives the scan's answer.
-    static const auto sorted = [] {
-        std::array<Entry, kTags.size()> s = kTags;
-        std::sort(s.begin(), s.end(),
-                  [](const Entry& a, const Entry& b) { return a.number < b.number; });
-        return s;
+namespace {
+
+// The built-in name, or empty. Every number occurs once, so a direct table of all 16-bit
+// numbers gives the scan's answer in one step; it runs for every entry of every file.
+std::string_view BuiltInName(std::int32_t tagNumber) {
+    static const auto table = [] {
+        auto t = std::make_unique<std::array<std::uint8_t, 65536>>(); // index + 1, 0 for none
+        for (std::size_t i = 0; i < kTags.size(); ++i)
+            (*t)[static_cast<std::size_t>(kTags[i].number)] = static_cast<std::uint8_t>(i + 1);
+        return t;
     }();
-    const auto it =
-        std::lower_bound(sorted.begin(), sorted.end(), tagNumber,
-                         [](const Entry& e, std::int32_t number) { return e.number < number; });
-    if (it != sorted.end() && it->number == tagNumber)
-        return std::string(it->name);
-    return "Tag #" + std::to_string(tagNumber);
+    if (tagNumber < 0 || tagNumber > 65535)
+        return {};
+    const std::uint8_t at = (*table)[static_cast<std::size_t>(tagNumber)];
+    return at == 0 ? std::string_view() : kTags[at - 1].name;
+}
+
+} // namespace
+
+std::string TagName(std::int32_t tagNumber) {
+    std::string name;
+    AssignTagName(name, tagNumber);
+    return name;
+}
+
+void AssignTagName(std::string& out, std::int32_t tagNumber) {
+    const std::string_view name = BuiltInName(tagNumber);
+    if (!name.empty()) {
+        out.assign(name);
+        return;
+    }
+    char buf[16];
+    const auto end = std::to_chars(buf, buf + sizeof buf, tagNumber).ptr;
+    out.assign("Tag #").append(buf, static_cast<std::size_t>(end - buf));
 }
 
 int TypeSize(std::int32_t typeCode) {

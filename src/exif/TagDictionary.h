@@ -8,6 +8,9 @@ namespace fennaway::exif {
 // Display name of a tag number: the built-in name, or "Tag #" and the number.
 std::string TagName(std::int32_t tagNumber);
 
+// The same into `out`, reusing its room.
+void AssignTagName(std::string& out, std::int32_t tagNumber);
+
 // Byte size of a type code 0..12; -1 for codes without a size.
 int TypeSize(std::int32_t typeCode);
 

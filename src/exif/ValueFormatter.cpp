@@ -122,8 +122,14 @@ std::string FormatUndefined(const TagRecord& rec, const ByteView& raw) {
     switch (rec.Tag) {
     case 36864:   // ExifVersion
     case 40960: { // FlashPixVersion
-        const std::string major = DecodeText(raw.Clipped(0, 2).Bytes());
-        return PlainDecimal(LeadingNumber(major)) + "." + DecodeText(raw.Clipped(2, 2).Bytes());
+        // Only the leading digits count: no blanks, sign or fraction.
+        int major = 0;
+        for (const char c : raw.Clipped(0, 2).Chars()) {
+            if (c < '0' || c > '9')
+                break;
+            major = major * 10 + (c - '0');
+        }
+        return std::to_string(major) + "." + DecodeText(raw.Clipped(2, 2).Bytes());
     }
     case 37121: { // ComponentsConfiguration
         static constexpr const char* kLetters[] = {"", "Y", "Cb", "Cr", "R", "G", "B"};

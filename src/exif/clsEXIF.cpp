@@ -1,13 +1,13 @@
 #include "clsEXIF.h"
 
 #include "ByteView.h"
+#include "FileAccess.h"
 #include "NumberText.h"
 #include "TagDictionary.h"
 #include "ValueFormatter.h"
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <exception>
 #include <string_view>
 
 namespace fennaway::exif {
@@ -40,36 +40,32 @@ void clsEXIF::ParseBytes(const std::string& path, std::span<const std::uint8_t> 
 }
 
 void clsEXIF::Assign(const std::string&, std::span<const std::uint8_t> window) {
+    // Failed until the read completes, so that nothing of an earlier file can show, whatever
+    // ends the read.
+    state_ = ParseState::Failed;
     try {
         state_ = ReadMetaInfo(window);
     } catch (const ParseFailure& failure) {
-        state_ = ParseState::Failed;
         throw ExifError(1, "ReadMetaInfo", failure.what());
+    } catch (const std::exception& failure) {
+        throw ExifError(1, "ReadMetaInfo", failure.what());
+    } catch (...) {
+        throw ExifError(1, "ReadMetaInfo", "Unknown failure.");
     }
 }
 
 std::span<const std::uint8_t> clsEXIF::ReadFileWindow(const std::string& path) {
-    // One open, one read, one close; the length is asked only when that fails. Unbuffered,
-    // so the stream reads straight into the window.
     std::size_t got = 0;
-    bool opened = false;
-    bool readFailed = false;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        opened = true;
-        std::setvbuf(f, nullptr, _IONBF, 0);
-        got = std::fread(buffer_.data(), 1, buffer_.size(), f);
-        readFailed = got == 0 && std::ferror(f);
-        std::fclose(f);
-    }
-    if (opened && !readFailed)
-        return {buffer_.data(), got};
-    std::error_code ec;
-    const std::uintmax_t length = std::filesystem::file_size(path, ec);
-    if (ec || length == 0)
+    switch (ReadFileStart(path, buffer_, got)) {
+    case StartRead::NotRegular: // no length: a missing file, a folder, a FIFO, a device
         return {};
-    // Present but unreadable (locked, no permission): filler that holds no marker.
-    buffer_.fill(0);
-    return {buffer_.data(), buffer_.size()};
+    case StartRead::Unreadable: // present but locked or refused: filler that holds no marker
+        buffer_.fill(0);
+        return {buffer_.data(), buffer_.size()};
+    case StartRead::Read:
+        break;
+    }
+    return {buffer_.data(), got};
 }
 
 ParseState clsEXIF::ReadMetaInfo(std::span<const std::uint8_t> bytes) {
@@ -89,8 +85,8 @@ ParseState clsEXIF::ReadMetaInfo(std::span<const std::uint8_t> bytes) {
     ini_.Refresh(); // one look at exif.ini per file: edits show from the next file on
     if (!tags_)
         tags_.emplace();
-    tags_->clear(); // keeps the table's room from the previous file
-    tags_->emplace_back();
+    tagCount_ = 0;
+    NextRecord();
     const std::int32_t exifOffset = ReadIFD(bytes, base, static_cast<std::int64_t>(ifd0), 34665);
     if (exifOffset != 0)
         ReadIFD(bytes, base, exifOffset, 40965);
@@ -102,13 +98,12 @@ std::int32_t clsEXIF::ReadIFD(std::span<const std::uint8_t> bytes, std::int64_t 
     const ByteView window(bytes);
     std::int64_t p = base + offset;
     const auto n = static_cast<std::size_t>(window.Unsigned(p, 2, intel_));
-    std::vector<TagRecord>& tags = *tags_;
-    if (tags.size() - 1 + n > kMaxEntries)
+    if (tagCount_ - 1 + n > kMaxEntries)
         throw ParseFailure("The directories hold more than 32767 entries.");
     p += 2;
     std::int32_t result = 0;
     for (std::size_t i = 0; i < n; ++i, p += 12) {
-        TagRecord& rec = tags.emplace_back();
+        TagRecord& rec = NextRecord();
         rec.Tag = static_cast<std::int32_t>(window.Unsigned(p, 2, intel_));
         rec.Type = static_cast<std::int32_t>(window.Unsigned(p + 2, 2, intel_));
         const std::uint64_t count = window.Unsigned(p + 4, 4, intel_);
@@ -116,7 +111,7 @@ std::int32_t clsEXIF::ReadIFD(std::span<const std::uint8_t> bytes, std::int64_t 
             throw ParseFailure("A value count does not fit in 31 bits.");
         rec.Count = static_cast<std::int32_t>(count);
         rec.Value = static_cast<double>(window.Unsigned(p + 8, 4, intel_));
-        rec.Name = TagName(rec.Tag);
+        AssignTagName(rec.Name, rec.Tag);
         FormatValue(rec, EntryContext{window, base, p, intel_, decimalSeparator_});
 
         if (ini_.HasEntries()) {
@@ -146,6 +141,20 @@ std::int32_t clsEXIF::ReadIFD(std::span<const std::uint8_t> bytes, std::int64_t 
     return result;
 }
 
+TagRecord& clsEXIF::NextRecord() {
+    std::vector<TagRecord>& tags = *tags_;
+    if (tagCount_ == tags.size())
+        tags.emplace_back();
+    TagRecord& rec = tags[tagCount_++];
+    rec.Tag = 0;
+    rec.Type = 0;
+    rec.Count = 0;
+    rec.Value = 0;
+    rec.Name.clear();
+    rec.Text.clear();
+    return rec;
+}
+
 std::int32_t clsEXIF::MetaInfo(std::int32_t tagNumber, std::string& text) const {
     if (state_ == ParseState::NotExif)
         throw ExifError(10, "MetaInfo", "File is not in EXIF format.");
@@ -153,7 +162,7 @@ std::int32_t clsEXIF::MetaInfo(std::int32_t tagNumber, std::string& text) const 
         throw ExifError(11, "MetaInfo", "Error parsing the file.");
     if (!tags_)
         throw ExifError(91, "MetaInfo", "No file has been read yet.");
-    for (std::size_t i = 1; i < tags_->size(); ++i) {
+    for (std::size_t i = 1; i < tagCount_; ++i) {
         const TagRecord& rec = (*tags_)[i];
         if (rec.Tag != tagNumber)
             continue;
@@ -179,13 +188,21 @@ std::string clsEXIF::ListInfo() const {
     if (!tags_)
         throw ExifError(91, "ListInfo", "No file has been read yet.");
     std::size_t size = 0;
-    for (std::size_t i = 1; i < tags_->size(); ++i)
+    for (std::size_t i = 1; i < tagCount_; ++i)
         size += (*tags_)[i].Name.size() + (*tags_)[i].Text.size() + 4;
-    std::string out;
-    out.reserve(size);
-    for (std::size_t i = 1; i < tags_->size(); ++i) {
+    // One allocation, then plain copies: the listing is built for every file.
+    std::string out(size, '\0');
+    char* p = out.data();
+    const auto put = [&p](std::string_view s) {
+        std::memcpy(p, s.data(), s.size());
+        p += s.size();
+    };
+    for (std::size_t i = 1; i < tagCount_; ++i) {
         const TagRecord& rec = (*tags_)[i];
-        out.append(rec.Name).append(": ").append(rec.Text).append("\r\n");
+        put(rec.Name);
+        put(": ");
+        put(rec.Text);
+        put("\r\n");
     }
     return out;
 }

@@ -54,7 +54,12 @@ private:
     std::string imageFile_;
     bool intel_ = false;
     ParseState state_ = ParseState::Parsed;
-    std::optional<std::vector<TagRecord>> tags_; // index 0 is a placeholder
+    TagRecord& NextRecord();
+
+    // Index 0 is a placeholder. Only the first tagCount_ records count: the rest keep their
+    // room for the next file.
+    std::optional<std::vector<TagRecord>> tags_;
+    std::size_t tagCount_ = 0;
     IniFile ini_;
     char decimalSeparator_ = '.';
     std::array<std::uint8_t, kWindowSize> buffer_{};

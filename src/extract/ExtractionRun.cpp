@@ -2,6 +2,7 @@
 
 #include "exif/clsEXIF.h"
 #include "extract/ResultRows.h"
+#include "locale/DecimalSeparator.h"
 #include "platform/Dialogs.h"
 #include "platform/Yield.h"
 #include "shared/PathNames.h"
@@ -18,12 +19,6 @@ namespace {
 
 const QString kRunLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton2_Click ");
 const QString kClearLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton5_Click ");
-
-char LocaleDecimalSeparator() {
-    const QString point = QLocale().decimalPoint();
-    return point.size() == 1 && point[0].unicode() < 0x80 ? static_cast<char>(point[0].unicode())
-                                                          : '.';
-}
 
 } // namespace
 

@@ -13,6 +13,16 @@ struct ResultRow {
     bool operator==(const ResultRow&) const = default;
 };
 
+// Position after the UTF-8 character that starts at `pos` (the line's end at most).
+inline std::size_t AfterNextChar(std::string_view line, std::size_t pos) {
+    if (pos >= line.size())
+        return line.size();
+    ++pos;
+    while (pos < line.size() && (static_cast<unsigned char>(line[pos]) & 0xC0) == 0x80)
+        ++pos;
+    return pos;
+}
+
 // Calls `onRow(tag, value)` for every row that one reader listing adds after the file row:
 // named entries, the message of a file that was not read, and the separator from the final
 // line break. Lines of unnamed entries ("Tag #...") are left out.
@@ -26,9 +36,8 @@ template <typename OnRow> void ForEachListingRow(std::string_view info, OnRow&& 
             const std::size_t colon = line.find(':');
             if (colon == std::string_view::npos)
                 onRow(std::string_view(), line);
-            else
-                onRow(line.substr(0, colon + 1),
-                      colon + 2 <= line.size() ? line.substr(colon + 2) : std::string_view());
+            else // the value starts after ":" and one character, the blank of ": "
+                onRow(line.substr(0, colon + 1), line.substr(AfterNextChar(line, colon + 1)));
         }
         if (brk == std::string_view::npos)
             return;

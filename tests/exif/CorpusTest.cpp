@@ -1,11 +1,11 @@
 // The real photos of the corpus: every file reads into a state, and the tags that ExifTool
 // can turn into the same text agree with it.
 #include "ReaderHelpers.h"
-#include "exif/NumberText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +17,6 @@ namespace {
 
 using namespace fixture;
 namespace fs = std::filesystem;
-using fennaway::exif::FormatFixed;
-using fennaway::exif::LeadingNumber;
 
 std::vector<std::string> CorpusFiles() {
     std::vector<std::string> files;
@@ -196,11 +194,56 @@ bool Numeric(const std::string& s, double& v) {
     return !s.empty() && end == s.c_str() + s.size() && std::isfinite(v);
 }
 
+// n / d rounded to `decimals` digits, halves away from zero, in exact integer arithmetic:
+// nothing here shares the reader's floating-point formatting.
+std::string RoundedQuotient(std::int64_t n, std::int64_t d, int decimals) {
+    const bool negative = (n < 0) != (d < 0);
+    const std::uint64_t un = static_cast<std::uint64_t>(n < 0 ? -n : n);
+    const std::uint64_t ud = static_cast<std::uint64_t>(d < 0 ? -d : d);
+    std::uint64_t scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    const std::uint64_t units = (2 * un * scale + ud) / (2 * ud);
+    std::string text = std::to_string(units / scale);
+    if (decimals > 0) {
+        std::string fraction = std::to_string(units % scale);
+        text +=
+            "." + std::string(static_cast<std::size_t>(decimals) - fraction.size(), '0') + fraction;
+    }
+    return (negative && units != 0 ? "-" : "") + text;
+}
+
+// A floating value rounded by printf; none near a tie, where the reader's decimal rounding
+// and printf's binary one may differ.
+std::optional<std::string> Rounded(double v, int decimals) {
+    const double scaled = std::fabs(v) * std::pow(10.0, decimals);
+    if (std::fabs(scaled - std::floor(scaled) - 0.5) < 1e-6)
+        return std::nullopt;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return std::string(buf);
+}
+
+// Whether the EXIF block of the window is little-endian.
+bool LittleEndian(const Bytes& window) {
+    static const std::string marker("Exif\0", 5);
+    const auto at = std::search(window.begin(), window.end(), marker.begin(), marker.end());
+    return at != window.end() && window.end() - at > 7 && at[6] == 'I' && at[7] == 'I';
+}
+
+std::int64_t Stored32(const Bytes& window, long at, bool little, bool isSigned) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= std::uint32_t{window[static_cast<std::size_t>(at + i)]} << (8 * (little ? i : 3 - i));
+    return isSigned ? static_cast<std::int32_t>(v) : static_cast<std::int64_t>(v);
+}
+
 // The text the reader must show for ExifTool's raw value, or nullopt where the rules do not
 // lead from one to the other.
 // For strings ExifTool stops at the first NUL and drops trailing blanks, where the reader
 // keeps every stored byte but NULs: the expected text is then the stored bytes that ExifTool
-// located, provided they begin with ExifTool's value.
+// located, provided they begin with ExifTool's value. Rationals are rounded from the stored
+// numerator and denominator, which must agree with ExifTool's quotient.
 std::optional<std::string> Expected(const ToolTag& t, const std::string& raw, const Bytes& window) {
     const auto tokens = Tokens(raw);
     double v = 0;
@@ -224,11 +267,14 @@ std::optional<std::string> Expected(const ToolTag& t, const std::string& raw, co
     if (t.format == "undef") {
         switch (t.id) {
         case 36864:
-        case 40960:
+        case 40960: {
             if (raw.size() != 4)
                 return std::nullopt;
-            return fennaway::exif::PlainDecimal(LeadingNumber(raw.substr(0, 2))) + "." +
-                   raw.substr(2);
+            int major = 0; // the leading digits of the first two characters
+            for (std::size_t i = 0; i < 2 && raw[i] >= '0' && raw[i] <= '9'; ++i)
+                major = major * 10 + (raw[i] - '0');
+            return std::to_string(major) + "." + raw.substr(2);
+        }
         case 37121: {
             static const char* kLetters[] = {"", "Y", "Cb", "Cr", "R", "G", "B"};
             std::string text;
@@ -249,12 +295,25 @@ std::optional<std::string> Expected(const ToolTag& t, const std::string& raw, co
     if (t.format != "rational64u" && t.format != "rational64s")
         return std::nullopt;
     const bool isSigned = t.format == "rational64s";
-    for (const auto& tok : tokens)
-        if (!Numeric(tok, v))
-            return std::nullopt; // inf, undef: zero denominators
-    if (tokens.empty())
+    if (tokens.empty() || tokens.size() != static_cast<std::size_t>(t.count) ||
+        t.bytes != 8L * t.count)
         return std::nullopt;
-    Numeric(tokens[0], v);
+    const bool little = LittleEndian(window);
+    std::vector<std::pair<std::int64_t, std::int64_t>> stored;
+    for (int k = 0; k < t.count; ++k) {
+        const std::int64_t n = Stored32(window, t.offset + 8 * k, little, isSigned);
+        const std::int64_t d = Stored32(window, t.offset + 8 * k + 4, little, isSigned);
+        if (d == 0 || !Numeric(tokens[static_cast<std::size_t>(k)], v))
+            return std::nullopt; // zero denominators are the implementer's choice
+        stored.emplace_back(n, d);
+    }
+    Numeric(tokens[0], v); // ExifTool's value of the first rational
+    const auto [n, d] = stored[0];
+    const double q = static_cast<double>(n) / static_cast<double>(d);
+    const bool derived = t.id == 37377 || t.id == 37378 || t.id == 37381;
+    if (!derived) {
+        EXPECT_NEAR(v, q, 1e-6 * std::max(1.0, std::fabs(q))) << t.name << ": bytes misread";
+    }
     if (!isSigned) {
         switch (t.id) {
         case 282:
@@ -264,31 +323,30 @@ std::optional<std::string> Expected(const ToolTag& t, const std::string& raw, co
         case 37386:
         case 41486:
         case 41487:
+            return RoundedQuotient(n, d, 1);
         case 37378:
         case 37381: // ExifTool gives the f-number itself
-            return FormatFixed(v, 1);
+            return Rounded(v, 1);
         case 33434:
-            return v == 0 ? std::nullopt : std::optional(FormatFixed(1 / v, 0));
+            return n == 0 ? std::nullopt : std::optional(RoundedQuotient(d, n, 0));
         default:
             break;
         }
     } else {
         switch (t.id) {
         case 37377: // ExifTool gives the exposure time
-            return v == 0 ? std::nullopt : std::optional(FormatFixed(1 / v, 0));
+            return v == 0 ? std::nullopt : Rounded(1 / v, 0);
         case 37380:
-            return FormatFixed(v, 1);
+            return RoundedQuotient(n, d, 1);
         default:
             break;
         }
     }
-    if (t.count < 2 || tokens.size() != static_cast<std::size_t>(t.count))
-        return std::nullopt; // a single generic rational shows N/D, which -n does not give
+    if (t.count < 2)
+        return std::to_string(n) + "/" + std::to_string(d);
     std::string text;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        Numeric(tokens[i], v);
-        text += (i ? "/" : "") + FormatFixed(v, 3);
-    }
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        text += (i ? "/" : "") + RoundedQuotient(stored[i].first, stored[i].second, 3);
     return text;
 }
 

@@ -1,4 +1,6 @@
-// Replays the fuzzer's kept findings and seeds through the buffer parse.
+// Replays the fuzzers' kept findings and seeds: images through the buffer parse, exif.ini
+// texts with their images through files.
+#include "../../fuzz/IniFuzzInput.h"
 #include "ReaderHelpers.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,35 @@ TEST(FuzzRegressions, ReplayThroughParseBytes) {
             }
         }
     }
+}
+
+TEST(FuzzRegressions, ReplayIniThroughFiles) {
+    const std::filesystem::path root = std::filesystem::path(FENNAWAY_SOURCE_DIR) / "fuzz";
+    TempDir dir;
+    int replayed = 0;
+    for (const char* folder : {"regressions-ini", "seeds-ini"}) {
+        for (const auto& e : std::filesystem::directory_iterator(root / folder)) {
+            if (!e.is_regular_file() || e.path().extension() == ".md")
+                continue;
+            SCOPED_TRACE(e.path().string());
+            std::ifstream in(e.path(), std::ios::binary);
+            const Bytes bytes{std::istreambuf_iterator<char>(in), {}};
+            const auto [ini, image] = fuzzinput::Split(bytes);
+            dir.Write("exif.ini", ini);
+            const std::string photo = dir.Write("photo.jpg", Bytes(image.begin(), image.end()));
+            clsEXIF reader(dir.Path().string());
+            std::string error;
+            try {
+                reader.ImageFile(photo);
+            } catch (const ExifError& e) {
+                error = e.Description();
+            }
+            EXPECT_EQ(reader.State() == ParseState::Failed, !error.empty());
+            EXPECT_FALSE(reader.ListInfo().empty());
+            ++replayed;
+        }
+    }
+    EXPECT_GT(replayed, 0);
 }
 
 } // namespace

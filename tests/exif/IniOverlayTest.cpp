@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -55,6 +56,42 @@ TEST_F(IniOverlay, ReplacementAndTemplate) {
             WriteIni(c.ini);
         EXPECT_EQ(List(Orientation(1)),
                   std::string("Make: Canon\r\nOrientation: ") + c.orientation + "\r\n");
+    }
+}
+
+// Lookups work as the profile lookup does: the looked-up text with blanks and tabs around it
+// ignored, any line end, a value ending at its first NUL, letter case ignored beyond ASCII.
+TEST_F(IniOverlay, LookupRules) {
+    struct C {
+        const char* name;
+        std::string ini;
+        const char* make; // the stored Make value
+        const char* shown;
+    };
+    const std::vector<C> cases = {
+        {"PaddedValue", "[Make]\nCanon=Canon Inc.\n", "Canon   ", "Canon Inc."},
+        {"TabsAroundValue", "[Make]\nCanon=Canon Inc.\n", "\tCanon\t ", "Canon Inc."},
+        {"PaddedUnmatchedKept", "[Make]\nNikon=x\n", "Canon  ", "Canon  "},
+        {"LoneCrLineEnds", "[Make]\rCanon=Canon Inc.\rFormat=<@X>\r", "Canon", "<Canon Inc.>"},
+        {"CrLfLineEnds", "[Make]\r\nCanon=Canon Inc. \r\n", "Canon", "Canon Inc."},
+        {"CrBeforeLf", "[Make]\nCanon=Canon Inc.\r\r\n", "Canon", "Canon Inc."},
+        {"ValueEndsAtNul", std::string("[Make]\nCanon=Canon \0Inc.\n", 25), "Canon", "Canon"},
+        {"NulFirstIsEmpty", std::string("[Make]\nCanon=\0Inc.\n", 20), "Canon", "Canon"},
+        {"Latin1Letters", "[MAKE]\n\xC3\x80\xC3\x89\xC3\x9E=ok\n", "\xC3\xA0\xC3\xA9\xC3\xBE",
+         "ok"},
+        {"Latin1LowerKey", "[Make]\n\xC3\xA0\xC3\xA9=ok\n", "\xC3\x80\xC3\x89", "ok"},
+        {"Cp1252Pairs", "[Make]\n\xC5\xA0\xC5\x92\xC5\xBD\xC5\xB8=ok\n",
+         "\xC5\xA1\xC5\x93\xC5\xBE\xC3\xBF", "ok"},
+        {"Cp1252EncodedFile", "[Make]\n\x8A\xC9=ok\n", "\xC5\xA1\xC3\xA9", "ok"},
+        {"TimesIsNotDivide", "[Make]\n\xC3\x97=no\n", "\xC3\xB7", "\xC3\xB7"},
+        {"SharpSUnchanged", "[Make]\n\xC3\x9F=ss\n", "\xC3\x9F", "ss"},
+    };
+    for (const C& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteIni(c.ini);
+        Blob blob;
+        blob.ifd0 = {Ascii(271, c.make)};
+        EXPECT_EQ(List(blob), std::string("Make: ") + c.shown + "\r\n");
     }
 }
 
@@ -114,6 +151,36 @@ TEST_F(IniOverlay, EditKeepingSizeAndTime) {
     WriteIni("[Orientation]\n1=bbbb\n");
     std::filesystem::last_write_time(ini, time);
     EXPECT_EQ(List(Orientation(1)), "Make: Canon\r\nOrientation: bbbb\r\n");
+}
+
+} // namespace
+
+namespace {
+
+// A copy is kept while the file is unchanged and settled; a time within the last 2 seconds is
+// distrusted, a time in the future is not (any edit sets the time to now, which shows).
+TEST(IniFileReads, ReadAgainOnlyWhileRecent) {
+    using fennaway::exif::IniFile;
+    using namespace std::chrono_literals;
+    struct C {
+        const char* name;
+        std::chrono::seconds age; // negative: in the future
+        int loads;                // after three lookups
+    };
+    for (const C& c : {C{"Settled", 3600s, 1}, C{"Future", -3600s, 1},
+                       C{"FarFuture", -86400s * 400, 1}, C{"JustWritten", 0s, 3}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.Write("exif.ini", "[Make]\nCanon=Canon Inc.\n");
+        std::filesystem::last_write_time(path,
+                                         std::filesystem::file_time_type::clock::now() - c.age);
+        IniFile ini(path);
+        for (int i = 0; i < 3; ++i) {
+            ini.Refresh();
+            EXPECT_EQ(ini.Lookup("make", "canon"), "Canon Inc.");
+        }
+        EXPECT_EQ(ini.Loads(), c.loads);
+    }
 }
 
 } // namespace

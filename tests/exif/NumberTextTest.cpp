@@ -49,6 +49,32 @@ TEST(NumberText, FixedPatterns) {
     EXPECT_EQ(FormatFixed(std::nan(""), 0), "");
 }
 
+// Quotients of small numbers round as their exact decimal value does, halves away from zero.
+TEST(NumberText, FixedPatternsOfQuotients) {
+    for (int decimals = 0; decimals <= 3; ++decimals) {
+        std::int64_t scale = 1;
+        for (int i = 0; i < decimals; ++i)
+            scale *= 10;
+        for (std::int64_t d = 1; d <= 64; ++d) {
+            for (std::int64_t n = -1500; n <= 1500; n += 7) {
+                const std::int64_t un = n < 0 ? -n : n;
+                const std::int64_t units = (2 * un * scale + d) / (2 * d);
+                std::string digits = std::to_string(units);
+                if (decimals > 0) {
+                    if (digits.size() <= static_cast<std::size_t>(decimals))
+                        digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(),
+                                      '0');
+                    digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
+                }
+                const std::string expected = (n < 0 && units != 0 ? "-" : "") + digits;
+                ASSERT_EQ(FormatFixed(static_cast<double>(n) / static_cast<double>(d), decimals),
+                          expected)
+                    << n << "/" << d;
+            }
+        }
+    }
+}
+
 TEST(NumberText, LeadingNumber) {
     EXPECT_EQ(LeadingNumber("  26 (stored)"), 26);
     EXPECT_EQ(LeadingNumber("12.5x"), 12.5);

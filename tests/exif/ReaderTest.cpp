@@ -95,6 +95,49 @@ TEST(Reader, StatesFollowTheLastFile) {
     EXPECT_EQ(reader.ListInfo(), "Make: Canon\r\nModel: EOS\r\n");
 }
 
+// Only regular files are read: anything else has no length, like a folder, and is never
+// opened (a device may act on being opened).
+TEST(Reader, NonRegularFilesAreNotFound) {
+    TempDir dir;
+    const std::string exif = dir.Write("a.jpg", MakeModel());
+    const std::filesystem::path d = dir.Path();
+    std::filesystem::create_directory_symlink("/dev", d / "dev-link");
+    std::filesystem::create_symlink("/dev/zero", d / "zero-link.jpg");
+    std::filesystem::create_symlink(d / "a.jpg", d / "good-link.jpg");
+    clsEXIF reader = PlainReader();
+    for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/null"),
+                                    (d / "zero-link.jpg").string(), (d / "dev-link").string()}) {
+        SCOPED_TRACE(path);
+        reader.ImageFile(exif);
+        int number = 0;
+        EXPECT_EQ(ErrorOf([&] { reader.ImageFile(path); }, &number), "File not found.");
+        EXPECT_EQ(number, 1);
+        EXPECT_EQ(reader.State(), ParseState::Failed);
+        EXPECT_EQ(reader.ListInfo(), "Could not open the file.");
+    }
+    reader.ImageFile((d / "good-link.jpg").string()); // a link to a regular file is read
+    EXPECT_EQ(reader.ListInfo(), "Make: Canon\r\nModel: EOS\r\n");
+}
+
+// An exif.ini that is not a regular file has no entries; the next file shows its own tags.
+TEST(Reader, IniThatIsNotAFile) {
+    TempDir dir;
+    const std::string first = dir.Write("a.jpg", MakeModel());
+    Blob other;
+    other.ifd0 = {Ascii(271, "Nikon")};
+    const std::string second = dir.Write("b.jpg", other.Build());
+    clsEXIF reader(dir.Path().string());
+    reader.ImageFile(first);
+    std::filesystem::create_directory(dir.Path() / "exif.ini");
+    reader.ImageFile(second);
+    EXPECT_EQ(reader.State(), ParseState::Parsed);
+    EXPECT_EQ(reader.ListInfo(), "Make: Nikon\r\n");
+    std::filesystem::remove(dir.Path() / "exif.ini");
+    std::filesystem::create_symlink("/dev/null", dir.Path() / "exif.ini");
+    reader.ImageFile(first);
+    EXPECT_EQ(reader.ListInfo(), "Make: Canon\r\nModel: EOS\r\n");
+}
+
 TEST(Reader, FailedParseHidesEarlierEntries) {
     Blob bad;
     bad.ifd0 = {Ascii(271, "Nikon"), Field(270, 13, 1, 0)};

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -34,12 +36,16 @@ protected:
             FAIL() << exe_ << " is missing: build the target fennaway-extract first";
     }
 
-    Result Run(const std::vector<std::string>& args) {
-        std::string cmd = Quote(exe_);
+    // Runs the program with a known locale (`env`: further NAME=VALUE settings) and a time
+    // limit, so that a hang fails the test; `redirect` replaces the capture of its output.
+    Result Run(const std::vector<std::string>& args, const std::string& env = "LC_ALL=C",
+               const std::string& redirect = "") {
+        std::string cmd =
+            "env -u LC_ALL -u LC_NUMERIC -u LANG " + env + " timeout 20 " + Quote(exe_);
         for (const auto& a : args)
             cmd += " " + Quote(a);
         const std::string errFile = (dir_.Path() / "stderr.txt").string();
-        cmd += " 2>" + Quote(errFile);
+        cmd += " 2>" + Quote(errFile) + redirect;
         Result r;
         if (FILE* p = popen(cmd.c_str(), "r")) {
             char buf[4096];
@@ -100,6 +106,85 @@ TEST_F(ExtractCli, RowsOfEveryKindOfFile) {
                          ": File not found.\n"
                          "fennaway-extract: " +
                          damaged + ": Unknown value type 13.\n");
+}
+
+// A FIFO or device is never opened: the run returns, and the rows of the files before it
+// are written. An exif.ini beside the program that is not a regular file has no entries; one
+// named with --ini is refused, since the user asked for it.
+TEST_F(ExtractCli, FilesThatAreNotRegularFiles) {
+    Blob blob;
+    blob.ifd0 = {Short(274, 1)};
+    const std::string photo = dir_.Write("a.jpg", blob.Build());
+    const std::string fifo = (dir_.Path() / "pipe.jpg").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string rows = "FILE\t" + photo + "\nOrientation:\t1\n\t\n";
+
+    const Result r = Run({"--ini", dir_.Write("empty.ini", ""), photo, fifo, photo});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, rows + "FILE\t" + fifo + "\n\tCould not open the file.\n" + rows);
+    EXPECT_EQ(r.err, "fennaway-extract: " + fifo + ": File not found.\n");
+
+    // A copy of the program in a folder of its own, so exif.ini beside it can be anything.
+    const auto program = dir_.Path() / "program";
+    std::filesystem::create_directory(program);
+    std::filesystem::copy_file(exe_, program / "fennaway-extract");
+    const std::string installed = exe_;
+    exe_ = (program / "fennaway-extract").string();
+    const auto ini = program / "exif.ini";
+    const std::vector<std::function<void()>> makeIni = {
+        [&] { ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0); },
+        [&] { std::filesystem::create_directory(ini); },
+        [&] { std::filesystem::create_symlink("/dev/zero", ini); },
+    };
+    for (const auto& make : makeIni) {
+        std::filesystem::remove_all(ini);
+        make();
+        SCOPED_TRACE(ini.string());
+        const Result beside = Run({photo});
+        EXPECT_EQ(beside.status, 0);
+        EXPECT_EQ(beside.out, rows);
+        EXPECT_EQ(beside.err, "");
+        const Result named = Run({"--ini", ini.string(), photo});
+        EXPECT_EQ(named.status, 2);
+        EXPECT_EQ(named.out, "");
+        EXPECT_NE(named.err.find("not a readable file"), std::string::npos) << named.err;
+    }
+    exe_ = installed;
+}
+
+// Error lines escape the file name as the rows do; a failed write says so and exits 1.
+TEST_F(ExtractCli, ErrorLines) {
+    const std::string missing = (dir_.Path() / "a\nb\tc\\d.jpg").string();
+    const std::string d = dir_.Path().string();
+    const Result r = Run({missing});
+    EXPECT_EQ(r.out, "FILE\t" + d + "/a\\nb\\tc\\\\d.jpg\n\tCould not open the file.\n");
+    EXPECT_EQ(r.err, "fennaway-extract: " + d + "/a\\nb\\tc\\\\d.jpg: File not found.\n");
+
+    const Result full = Run({missing}, "LC_ALL=C", " >/dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "fennaway-extract: cannot write the rows to standard output: "
+                        "No space left on device\n");
+}
+
+// Numbers use the locale's decimal separator, as the window does; "." when that is not one
+// ASCII character.
+TEST_F(ExtractCli, DecimalSeparatorOfTheLocale) {
+    Blob blob;
+    blob.ifd0 = {Rational(282, 72, 1)};
+    const std::string file = dir_.Write("a.jpg", blob.Build());
+    struct C {
+        const char* env;
+        const char* shown;
+    };
+    for (const C& c : {C{"LC_ALL=C", "72.0"}, C{"LC_ALL=de_DE.UTF-8", "72,0"},
+                       C{"LANG=C LC_NUMERIC=fr_FR.UTF-8", "72,0"}, C{"LANG=de_DE.UTF-8", "72,0"},
+                       C{"LANG=de_DE.UTF-8 LC_ALL=C", "72.0"}, C{"LC_ALL=en_US.UTF-8", "72.0"},
+                       C{"LC_ALL=ar_EG.UTF-8", "72.0"}}) {
+        SCOPED_TRACE(c.env);
+        EXPECT_EQ(Run({"--ini", dir_.Write("empty.ini", ""), file}, c.env).out,
+                  "FILE\t" + file + "\nXResolution:\t" + c.shown + "\n\t\n");
+    }
+    EXPECT_NE(Run({"--help"}).out.find("LC_ALL=C gives \".\""), std::string::npos);
 }
 
 TEST_F(ExtractCli, IniOption) {

@@ -4,6 +4,7 @@
 
 #include "platform/SubFolders.h"
 
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -139,6 +140,39 @@ TEST_F(FolderScanTest, AFailureInTheWalkIsReportedAsTheWalksOwnAndTheScanGoesOn)
     // The failing folder keeps its own files; what lies below it was not found.
     EXPECT_EQ(Rows(), QStringList({tree.filePath("a.jpg"), tree.filePath("sub/d.JPG")}));
     EXPECT_EQ(w.Pointer(), PointerState::Default);
+}
+
+} // namespace
+} // namespace fennaway::testing
+
+namespace fennaway::testing {
+namespace {
+
+// fennaway-extract -r walks a tree exactly as the button does: the same files, in the same
+// order, for one extension and for all.
+TEST_F(FolderScanTest, CommandLineWalkListsWhatTheWindowLists) {
+    for (const char* file : {".hidden.jpg", "sub/b.jpg", "sub/.dot/f.jpg", "sub/~lock.jpg",
+                             "z/y/x/deep.Jpg", "z/a.png"})
+        WriteFile(tree.filePath(file), {});
+    Form1& w = LoadedForm();
+    for (const QString extension : {QStringLiteral("jpg"), QStringLiteral("*")}) {
+        SCOPED_TRACE(extension.toStdString());
+        w.FileListModel().Clear();
+        dialogs.Input(extension);
+        fileDialogs.folderResults.push_back(tree.path());
+        w.PushButton3_Click();
+
+        QProcess command;
+        command.start(QStringLiteral(FENNAWAY_BIN_DIR "/fennaway-extract"),
+                      {QStringLiteral("-r"), QStringLiteral("--ext"), extension, tree.path()});
+        ASSERT_TRUE(command.waitForFinished(60000));
+        QStringList listed;
+        for (const QByteArray& line : command.readAllStandardOutput().split('\n'))
+            if (line.startsWith("FILE\t"))
+                listed << QString::fromUtf8(line.mid(5));
+        EXPECT_GT(listed.size(), 2);
+        EXPECT_EQ(listed, Rows());
+    }
 }
 
 } // namespace

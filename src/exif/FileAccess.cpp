@@ -1,0 +1,169 @@
+#include "FileAccess.h"
+
+#if __has_include(<unistd.h>) && __has_include(<fcntl.h>) && __has_include(<sys/stat.h>)
+#define FENNAWAY_POSIX_FILES 1
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#endif
+
+namespace fennaway::exif {
+
+#ifdef FENNAWAY_POSIX_FILES
+namespace {
+
+// Never blocks on a FIFO that slipped in after the type check, never becomes the
+// controlling terminal, and is not inherited by programs started meanwhile.
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+std::int64_t Nanoseconds(const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+FileStamp StampOf(const struct stat& st) {
+    return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                     static_cast<std::int64_t>(st.st_size), Nanoseconds(st.st_mtim),
+                     Nanoseconds(st.st_ctim)};
+}
+
+// Opens `path` only when it is a regular file now, and confirms the type on the descriptor.
+int OpenRegular(const std::string& path, struct stat& st, bool& regular) {
+    regular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (!regular)
+        return -1;
+    int fd;
+    do {
+        fd = ::open(path.c_str(), kOpenFlags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        regular = false;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads until `buffer` is full or the file ends; false on a read error.
+bool ReadFull(int fd, std::uint8_t* buffer, std::size_t size, std::size_t& got) {
+    got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, buffer + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<FileStamp> RegularFileStamp(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return StampOf(st);
+}
+
+StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer, std::size_t& got) {
+    got = 0;
+    struct stat st;
+    bool regular = false;
+    const int fd = OpenRegular(path, st, regular);
+    if (!regular || (fd >= 0 && st.st_size == 0)) {
+        if (fd >= 0)
+            ::close(fd);
+        return StartRead::NotRegular;
+    }
+    if (fd < 0)
+        return st.st_size == 0 ? StartRead::NotRegular : StartRead::Unreadable;
+    const bool ok = ReadFull(fd, buffer.data(), buffer.size(), got);
+    ::close(fd);
+    return ok ? StartRead::Read : StartRead::Unreadable;
+}
+
+std::optional<std::string> ReadRegularFile(const std::string& path, FileStamp& stamp) {
+    struct stat st;
+    bool regular = false;
+    const int fd = OpenRegular(path, st, regular);
+    if (fd < 0)
+        return std::nullopt;
+    stamp = StampOf(st);
+    std::string content;
+    std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    bool ok = true;
+    for (;;) { // the file may grow while it is read: read to its end
+        const std::size_t have = content.size();
+        content.resize(have + size + 1);
+        std::size_t got = 0;
+        ok = ReadFull(fd, reinterpret_cast<std::uint8_t*>(content.data()) + have, size + 1, got);
+        content.resize(have + got);
+        if (!ok || got <= size)
+            break;
+        size = 65536;
+    }
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    return content;
+}
+
+#else // standard library only: the type is checked before opening, without the descriptor
+
+std::optional<FileStamp> RegularFileStamp(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::is_regular_file(status))
+        return std::nullopt;
+    const auto size = std::filesystem::file_size(path, ec);
+    const auto time = std::filesystem::last_write_time(path, ec);
+    if (ec)
+        return std::nullopt;
+    return FileStamp{
+        0, 0, static_cast<std::int64_t>(size),
+        std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count(), 0};
+}
+
+StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer, std::size_t& got) {
+    got = 0;
+    const auto stamp = RegularFileStamp(path);
+    if (!stamp || stamp->size == 0)
+        return StartRead::NotRegular;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return StartRead::Unreadable;
+    in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+    if (in.bad())
+        return StartRead::Unreadable;
+    got = static_cast<std::size_t>(in.gcount());
+    return StartRead::Read;
+}
+
+std::optional<std::string> ReadRegularFile(const std::string& path, FileStamp& stamp) {
+    const auto found = RegularFileStamp(path);
+    if (!found)
+        return std::nullopt;
+    stamp = *found;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return content;
+}
+
+#endif
+
+} // namespace fennaway::exif

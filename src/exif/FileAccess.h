@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace fennaway::exif {
+
+// What identifies one version of a file: an edit changes the size or a time, a replacement
+// the identity.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0; // since the epoch
+    std::int64_t changedNs = 0;  // status change; 0 where the system has none
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of a regular file, links followed; none for anything else or a missing path.
+std::optional<FileStamp> RegularFileStamp(const std::string& path);
+
+enum class StartRead {
+    NotRegular, // missing, empty, or not a regular file: never opened
+    Unreadable, // a regular file that could not be opened or read
+    Read,
+};
+
+// Reads up to buffer.size() bytes from the start of a regular file into `buffer`; `got`
+// receives the count. FIFOs and devices are never opened, so this never blocks and opening
+// has no side effect.
+StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer, std::size_t& got);
+
+// The whole content of a regular file with its stamp; none when the path is not a regular
+// file or cannot be read.
+std::optional<std::string> ReadRegularFile(const std::string& path, FileStamp& stamp);
+
+} // namespace fennaway::exif
