@@ -155,7 +155,7 @@ TEST_F(FolderScanTest, CommandLineWalkListsWhatTheWindowLists) {
                              "z/y/x/deep.Jpg", "z/a.png"})
         WriteFile(tree.filePath(file), {});
     Form1& w = LoadedForm();
-    for (const QString extension : {QStringLiteral("jpg"), QStringLiteral("*")}) {
+    for (const QString& extension : {QStringLiteral("jpg"), QStringLiteral("*")}) {
         SCOPED_TRACE(extension.toStdString());
         w.FileListModel().Clear();
         dialogs.Input(extension);
