@@ -14,24 +14,21 @@
 #include "app/MainWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
+#include "support/Basics.h"
+#include "support/InputGaps.h"
 #include "ui/ListModel.h"
 #include "ui/Settings.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QKeyEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -40,17 +37,7 @@
 namespace {
 
 using namespace fennaway;
-using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
-
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-[[noreturn]] void Fail(const char* message) {
-    std::fprintf(stderr, "%s\n", message);
-    std::exit(1);
-}
+using namespace fennaway::bench;
 
 struct Stats {
     double median = 0, low = 0, high = 0;
@@ -143,19 +130,6 @@ double WritePerLine(const QByteArray& bytes, const QString& path) {
     return Seconds(Clock::now() - start);
 }
 
-class Arrivals final : public QObject {
-public:
-    bool recording = false;
-    std::vector<Clock::time_point> times;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (recording && event->type() == QEvent::KeyPress)
-            times.push_back(Clock::now());
-        return false;
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -163,8 +137,7 @@ int main(int argc, char** argv) {
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
     if (rows < 1 || rounds < 1)
         Fail("usage: bench_export [rows] [rounds]");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenPlatform();
     QApplication app(argc, argv);
 
     QTemporaryDir settingsDir, programDir, outDir;
@@ -190,7 +163,7 @@ int main(int argc, char** argv) {
         form.PushButton1_Click();
         report.push_back(Seconds(Clock::now() - start));
         if (!dialogs.texts.isEmpty())
-            Fail(qPrintable(QStringLiteral("the report raised a box: ") + dialogs.texts.front()));
+            Fail(QStringLiteral("the report raised a box: ") + dialogs.texts.front());
         QFile file(saveTo.path);
         if (!file.open(QIODevice::ReadOnly))
             Fail("no report written");
@@ -207,63 +180,36 @@ int main(int argc, char** argv) {
     }
 
     // Input while the report is written.
-    Arrivals arrivals;
-    form.installEventFilter(&arrivals);
-    const QInputDevice* keyboard = QInputDevice::primaryKeyboard();
+    InputGaps probe(form);
     std::vector<double> longest, p99, lastGap;
     for (int round = 0; round < rounds; ++round) {
-        arrivals.times.clear();
-        std::atomic<bool> stop = false;
-        arrivals.recording = true;
-        std::thread poster([&] {
-            auto next = Clock::now();
-            while (!stop.load()) {
-                QCoreApplication::postEvent(&form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Shift,
-                                                                 Qt::ShiftModifier, 0, 0, 0,
-                                                                 QString(), false, 1, keyboard));
-                next = std::max(next + 2ms, Clock::now());
-                std::this_thread::sleep_until(next);
-            }
-        });
+        probe.Start();
         const auto clicked = Clock::now();
         form.PushButton1_Click();
         // The input that waited through the end of the click (the last rows, the final flush,
         // the sync to disk and the rename) is handled here and counts too.
         const auto returned = Clock::now();
         QCoreApplication::processEvents();
-        arrivals.recording = false;
-        stop = true;
-        poster.join();
-        QCoreApplication::removePostedEvents(&form, QEvent::KeyPress);
-        std::vector<double> gaps;
-        for (std::size_t i = 1; i < arrivals.times.size(); ++i)
-            gaps.push_back(
-                std::chrono::duration<double, std::milli>(arrivals.times[i] - arrivals.times[i - 1])
-                    .count());
-        for (std::size_t i = 1; i < arrivals.times.size(); ++i)
-            if (arrivals.times[i] >= returned && arrivals.times[i - 1] < returned)
-                lastGap.push_back(std::chrono::duration<double, std::milli>(arrivals.times[i] -
-                                                                            arrivals.times[i - 1])
-                                      .count());
+        probe.Stop();
+        const std::vector<Clock::time_point>& times = probe.Times();
+        for (std::size_t i = 1; i < times.size(); ++i)
+            if (times[i] >= returned && times[i - 1] < returned)
+                lastGap.push_back(InputGaps::Ms(times[i] - times[i - 1]));
         // Where in the click the longest gap ended, in per cent of its duration.
         double where = 0, widest = 0;
-        for (std::size_t i = 1; i < arrivals.times.size(); ++i) {
-            const double gap =
-                std::chrono::duration<double, std::milli>(arrivals.times[i] - arrivals.times[i - 1])
-                    .count();
+        for (std::size_t i = 1; i < times.size(); ++i) {
+            const double gap = InputGaps::Ms(times[i] - times[i - 1]);
             if (gap > widest) {
                 widest = gap;
-                where = 100 * Seconds(arrivals.times[i] - clicked) / Seconds(returned - clicked);
+                where = 100 * Seconds(times[i] - clicked) / Seconds(returned - clicked);
             }
         }
         std::printf("round %d: longest gap %.1f ms, ending at %.0f%% of the click\n", round + 1,
                     widest, where);
-        std::sort(gaps.begin(), gaps.end());
-        if (gaps.empty())
+        if (probe.Handled() < 2)
             Fail("no input was handled during the report");
-        longest.push_back(gaps.back());
-        const auto rank = static_cast<std::size_t>(std::ceil(0.99 * double(gaps.size())));
-        p99.push_back(gaps[std::max<std::size_t>(rank, 1) - 1]);
+        longest.push_back(probe.LongestMs());
+        p99.push_back(probe.P99Ms());
     }
 
     const auto print = [](const char* what, const std::vector<double>& v, const char* unit,

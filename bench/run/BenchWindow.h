@@ -3,10 +3,11 @@
 // What both run benchmarks share: a large photo set made of links to the corpus, and a real
 // main window set up as a user has it when they click "Start Extrating".
 
-#include "ui/ListModel.h"
 #include "app/MainWindow.h"
-#include "ui/Settings.h"
 #include "platform/Dialogs.h"
+#include "support/Basics.h"
+#include "ui/ListModel.h"
+#include "ui/Settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,38 +16,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <vector>
 
 #include <unistd.h>
 
 namespace fennaway::bench {
-
-using Clock = std::chrono::steady_clock;
-
-inline double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-inline double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-[[noreturn]] inline void Fail(const QString& message) {
-    std::fprintf(stderr, "%s\n", qPrintable(message));
-    std::exit(1);
-}
-
-// Headless unless the caller chose a platform; must run before QApplication is made.
-inline void UseOffscreenPlatform() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-}
 
 // `count` names in a temporary folder, cycling through the corpus photos: hard links (symbolic
 // ones where the file system refuses), so the set costs no disk space.

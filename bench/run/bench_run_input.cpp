@@ -8,37 +8,15 @@
 
 #include "BenchWindow.h"
 #include "platform/Yield.h"
+#include "support/InputGaps.h"
 
-#include <QKeyEvent>
-
-#include <algorithm>
-#include <atomic>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
-#include <vector>
 
 namespace {
 
 using namespace fennaway::bench;
-using namespace std::chrono_literals;
-
-constexpr auto kPostEvery = 2ms;
-
-class Arrivals final : public QObject {
-public:
-    bool recording = false;
-    std::vector<Clock::time_point> times;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (recording && event->type() == QEvent::KeyPress)
-            times.push_back(Clock::now());
-        return false;
-    }
-};
 
 struct Result {
     double runSeconds = 0;
@@ -50,50 +28,17 @@ struct Result {
 
 Result Measure(const QStringList& photos, bool yieldEveryCall) {
     BenchWindow window(photos);
-    Arrivals arrivals;
-    window.Form().installEventFilter(&arrivals);
-    // Events are made on the posting thread. A key event is plain data once given its device;
-    // a mouse event's constructor updates the pointing device's shared state, so it is not used.
-    const QInputDevice* keyboard = QInputDevice::primaryKeyboard();
-    QObject* target = &window.Form();
-    std::atomic<bool> stop = false;
-    std::atomic<int> posted = 0;
-
+    InputGaps probe(window.Form());
     fennaway::SetYieldEveryCall(yieldEveryCall);
-    arrivals.recording = true;
-    std::thread poster([&] {
-        auto next = Clock::now();
-        while (!stop.load()) {
-            QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Shift,
-                                                              Qt::ShiftModifier, 0, 0, 0, QString(),
-                                                              false, 1, keyboard));
-            ++posted;
-            next = std::max(next + kPostEvery, Clock::now());
-            std::this_thread::sleep_until(next);
-        }
-    });
+    probe.Start();
     Result result;
     result.runSeconds = window.Run();
-    arrivals.recording = false;
-    stop = true;
-    poster.join();
+    probe.Stop();
     fennaway::SetYieldEveryCall(false);
-    QCoreApplication::removePostedEvents(target, QEvent::KeyPress);
-
-    std::vector<double> gaps;
-    for (std::size_t i = 1; i < arrivals.times.size(); ++i)
-        gaps.push_back(
-            std::chrono::duration<double, std::milli>(arrivals.times[i] - arrivals.times[i - 1])
-                .count());
-    std::sort(gaps.begin(), gaps.end());
-    result.posted = posted.load();
-    result.handled = static_cast<int>(arrivals.times.size());
-    if (!gaps.empty()) {
-        result.longestGapMs = gaps.back();
-        const auto rank =
-            static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(gaps.size())));
-        result.p99GapMs = gaps[std::max<std::size_t>(rank, 1) - 1];
-    }
+    result.posted = probe.Posted();
+    result.handled = probe.Handled();
+    result.longestGapMs = probe.LongestMs();
+    result.p99GapMs = probe.P99Ms();
     return result;
 }
 
@@ -114,7 +59,8 @@ int main(int argc, char** argv) {
 
     const PhotoSet photos(files);
     std::printf("%d files (%s to %d corpus photos), a key press posted every %lld ms\n", files,
-                photos.LinkKind(), photos.CorpusSize(), static_cast<long long>(kPostEvery.count()));
+                photos.LinkKind(), photos.CorpusSize(),
+                static_cast<long long>(InputGaps::kPostEvery.count()));
     std::printf("%-12s %9s %8s %8s %14s %10s\n", "yield", "run s", "posted", "handled",
                 "longest gap ms", "p99 ms");
     Print("throttled", Measure(photos.Paths(), false));

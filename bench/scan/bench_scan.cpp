@@ -12,24 +12,21 @@
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
 #include "platform/Yield.h"
+#include "support/Basics.h"
+#include "support/InputGaps.h"
 #include "ui/ListModel.h"
 #include "ui/Settings.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QKeyEvent>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -38,22 +35,7 @@
 namespace {
 
 using namespace fennaway;
-using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
-
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-[[noreturn]] void Fail(const char* message) {
-    std::fprintf(stderr, "%s\n", message);
-    std::exit(1);
-}
+using namespace fennaway::bench;
 
 // 10 first-level folders of 99 second-level folders each (1,000 folders with the default),
 // every folder holding `files` empty files, one in ten named *.jpg (some in capitals).
@@ -106,19 +88,6 @@ private:
     QString tree_;
 };
 
-class Arrivals final : public QObject {
-public:
-    bool recording = false;
-    std::vector<Clock::time_point> times;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (recording && event->type() == QEvent::KeyPress)
-            times.push_back(Clock::now());
-        return false;
-    }
-};
-
 double TimeFind(const QString& tree, int expected) {
     QProcess find;
     find.setStandardOutputFile(QProcess::nullDevice());
@@ -139,8 +108,7 @@ int main(int argc, char** argv) {
     const int files = argc > 3 ? std::atoi(argv[3]) : 100;
     if (repeats < 1 || folders < 1 || files < 1)
         Fail("usage: bench_scan [repeats] [folders] [files-per-folder]");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenPlatform();
     QApplication app(argc, argv);
 
     QTemporaryDir treeDir, settingsDir, programDir;
@@ -226,35 +194,14 @@ int main(int argc, char** argv) {
     // Input during the scan.
     std::vector<double> longest;
     for (int i = 0; i < repeats; ++i) {
-        Arrivals arrivals;
-        form.installEventFilter(&arrivals);
-        const QInputDevice* keyboard = QInputDevice::primaryKeyboard();
-        std::atomic<bool> stop = false;
-        arrivals.recording = true;
-        std::thread poster([&] {
-            auto next = Clock::now();
-            while (!stop.load()) {
-                QCoreApplication::postEvent(&form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Shift,
-                                                                 Qt::ShiftModifier, 0, 0, 0,
-                                                                 QString(), false, 1, keyboard));
-                next = std::max(next + 2ms, Clock::now());
-                std::this_thread::sleep_until(next);
-            }
-        });
+        InputGaps probe(form);
+        probe.Start();
         scan();
-        stop = true;
-        poster.join();
+        probe.StopPosting();
         // Presses that waited through the end of the scan count too.
         QApplication::processEvents();
-        arrivals.recording = false;
-        form.removeEventFilter(&arrivals);
-        QCoreApplication::removePostedEvents(&form, QEvent::KeyPress);
-        double gap = 0;
-        for (std::size_t k = 1; k < arrivals.times.size(); ++k)
-            gap = std::max(gap, std::chrono::duration<double, std::milli>(arrivals.times[k] -
-                                                                          arrivals.times[k - 1])
-                                    .count());
-        longest.push_back(gap);
+        probe.Stop();
+        longest.push_back(probe.LongestMs());
     }
     std::printf("longest gap between handled key presses: median %.1f ms  [%s]\n", Median(longest),
                 qPrintable(list(longest)));
