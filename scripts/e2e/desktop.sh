@@ -8,23 +8,19 @@
 # Exit status: 0 passed, 1 failed, 2 usage error, 77 a needed tool is missing (skipped).
 set -u -o pipefail
 
-[[ $# -eq 1 && $1 != -h && $1 != --help ]] || { sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
-BUILD=$(cd "$1" 2>/dev/null && pwd) || { echo "desktop: no build folder $1" >&2; exit 2; }
+# shellcheck source=scripts/e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
+[[ $# -eq 1 && $1 != -h && $1 != --help ]] || e2e_usage 2 8
+e2e_build_dir "$1"
 EXE=$BUILD/bin/fennaway
 SHOT=$BUILD/e2e/desktop.png
 ENTRY=$(cd "$(dirname "$0")/../.." && pwd)/packaging/com.ardentine.Fennaway.desktop
-[[ -x $EXE ]] || { echo "desktop: $EXE is not built" >&2; exit 2; }
-for tool in Xvfb xdotool xdpyinfo xprop import; do
-    command -v "$tool" >/dev/null || { echo "desktop: SKIPPED, $tool is not installed" >&2; exit 77; }
-done
+e2e_require_built "$EXE"
+e2e_require_tools xprop
 
-# shellcheck source=scripts/e2e/lib.sh
-source "$(dirname "$0")/lib.sh"
+e2e_begin
 e2e_start_program
-
-next_window "$T_WINDOW" || fail "no window within ${T_WINDOW}s"
-[[ $NEW_NAME == Fennaway ]] || fail "the first window is \"$NEW_NAME\", expected \"Fennaway\""
-MAIN=$NEW_ID
+e2e_wait_main_window
 
 wm_class=$(xprop -id "$MAIN" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p')
 log "WM_CLASS: $wm_class"
@@ -33,7 +29,6 @@ class=$(sed -n 's/^StartupWMClass=//p' "$ENTRY")
 [[ $wm_class == *", \"$class\"" ]] || fail "WM_CLASS $wm_class does not end in the entry's class \"$class\""
 
 # The list has the focus at the start; ten Tabs along the tab order reach the last button.
-sleep 0.5
 xdotool windowfocus --sync "$MAIN" 2>/dev/null
 sleep 0.2
 xdotool key --delay 50 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab

@@ -11,30 +11,25 @@
 # Exit status: 0 passed, 1 failed, 2 usage error, 77 a needed tool is missing (skipped).
 set -u -o pipefail
 
-[[ $# -eq 1 && $1 != -h && $1 != --help ]] || { sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
-BUILD=$(cd "$1" 2>/dev/null && pwd -P) || { echo "e2e: no build folder $1" >&2; exit 2; }
+# shellcheck source=scripts/e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
+[[ $# -eq 1 && $1 != -h && $1 != --help ]] || e2e_usage 2 11
+e2e_build_dir "$1"
 EXE=$BUILD/bin/fennaway
 EXTRACT=$BUILD/bin/fennaway-extract
 SHOT=$BUILD/e2e/export.png
-for f in "$EXE" "$EXTRACT"; do
-    [[ -x $f ]] || { echo "e2e: $f is not built" >&2; exit 2; }
-done
-[[ -d $BUILD/bin/Samples ]] || { echo "e2e: $BUILD/bin/Samples is missing" >&2; exit 2; }
-for tool in Xvfb xdotool xdpyinfo import xclip perl; do
-    command -v "$tool" >/dev/null || { echo "e2e: SKIPPED, $tool is not installed" >&2; exit 77; }
-done
-
-# shellcheck source=scripts/e2e/lib.sh
-source "$(dirname "$0")/lib.sh"
+e2e_require_built "$EXE" "$EXTRACT"
+e2e_require_samples
+e2e_require_tools xclip perl
+e2e_begin
 
 # Result rows 0-based, as laid out in the results list: the first row's tick box is centred
 # at (19, 318) of the client area, and rows are 18 pixels apart.
 TICKED=(0 1 2 4)
 tick_row() {
-    local row=$1 origin x y
-    origin=$(xdotool getwindowgeometry --shell "$MAIN" | awk -F= '$1 == "X" || $1 == "Y" { printf "%s ", $2 }')
-    read -r x y <<<"$origin"
-    x=$((x + 19)) y=$((y + 318 + 18 * row))
+    local row=$1 x y
+    main_origin
+    x=$((ORIGIN_X + 19)) y=$((ORIGIN_Y + 318 + 18 * row))
     log "tick result row $row at ($x, $y)"
     timeout 5 xdotool mousemove --sync "$x" "$y"
     sleep 0.2
@@ -104,31 +99,10 @@ expected_texts() {
 }
 
 e2e_start_program
-next_window "$T_WINDOW" || fail "no window within ${T_WINDOW}s"
-[[ $NEW_NAME == Fennaway ]] || fail "the first window is \"$NEW_NAME\", expected the main window"
-MAIN=$NEW_ID
-sleep 0.5
+e2e_wait_main_window
 
 # --- load the samples, extract --------------------------------------------------------------
-click_control "Load Sample/Example Files" 4080 3260 3840 405
-next_window "$T_BOX" || fail "no question box within ${T_BOX}s of loading the samples"
-dismiss "$NEW_ID" Escape "question box (answer No)"
-click_control "Start Extrating" 120 3770 7800 405
-DONE=''
-deadline=$(($(date +%s) + T_RUN))
-while [[ -z $DONE ]]; do
-    left=$((deadline - $(date +%s)))
-    if ((left <= 0)) || ! next_window "$left"; then
-        fail "no \"Done.\" box within ${T_RUN}s"
-    fi
-    case $NEW_NAME in
-    "Application Error") dismiss "$NEW_ID" Return "error box" ;;
-    Fennaway) DONE=$NEW_ID ;;
-    *) fail "unexpected window \"$NEW_NAME\" during the run" ;;
-    esac
-done
-dismiss "$DONE" Return "\"Done.\" box"
-sleep 0.5
+e2e_load_samples_and_extract
 
 for row in "${TICKED[@]}"; do
     tick_row "$row"
@@ -196,12 +170,6 @@ fi
 log "clipboard matches: $(wc -c <"$WORK/clip.txt") bytes"
 
 # --- close ----------------------------------------------------------------------------------------
-kill -TERM "$APP_PID"
-for _ in $(seq $((T_EXIT * 10))); do
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$APP_PID" 2>/dev/null && fail "the program did not end within ${T_EXIT}s"
-APP_PID=''
+e2e_close_program
 log "PASS"
 exit 0

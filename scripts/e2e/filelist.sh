@@ -11,20 +11,16 @@
 # Exit status: 0 passed, 1 failed, 2 usage error, 77 a needed tool is missing (skipped).
 set -u -o pipefail
 
-[[ $# -eq 1 && $1 != -h && $1 != --help ]] || { sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
-BUILD=$(cd "$1" 2>/dev/null && pwd) || { echo "e2e: no build folder $1" >&2; exit 2; }
+# shellcheck source=scripts/e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
+[[ $# -eq 1 && $1 != -h && $1 != --help ]] || e2e_usage 2 11
+e2e_build_dir "$1"
 EXE=$BUILD/bin/fennaway
 SOURCE=$BUILD/bin/fennaway-drag-source
 SHOT=$BUILD/e2e/filelist.png
-for program in "$EXE" "$SOURCE"; do
-    [[ -x $program ]] || { echo "e2e: $program is not built" >&2; exit 2; }
-done
-for tool in Xvfb xdotool xdpyinfo xclip import; do
-    command -v "$tool" >/dev/null || { echo "e2e: SKIPPED, $tool is not installed" >&2; exit 77; }
-done
-
-# shellcheck source=scripts/e2e/lib.sh
-source "$(dirname "$0")/lib.sh"
+e2e_require_built "$EXE" "$SOURCE"
+e2e_require_tools xclip
+e2e_begin
 
 # --- the folders a person would have -----------------------------------------------------
 TREE=$WORK/photos
@@ -35,20 +31,16 @@ touch "$TREE/pick-here/a.jpg" "$TREE/pick-here/B.JPG" "$TREE/pick-here/notes.txt
 PICK=$TREE/pick-here
 
 e2e_start_program
-next_window "$T_WINDOW" || fail "no window within ${T_WINDOW}s"
-[[ $NEW_NAME == Fennaway ]] || fail "the first window is \"$NEW_NAME\", expected \"Fennaway\""
-MAIN=$NEW_ID
-sleep 0.5
+e2e_wait_main_window
 
 # Reads the file list: focus its first row, then copy each row in turn.
 ROWS=()
 read_rows() {
-    local count=$1 origin x y i
+    local count=$1 i
     ROWS=()
-    origin=$(xdotool getwindowgeometry --shell "$MAIN" | awk -F= '$1 == "X" || $1 == "Y" { printf "%s ", $2 }')
-    read -r x y <<<"$origin"
+    main_origin
     # Inside the list, below its header; then Ctrl+Home for the first row.
-    timeout 5 xdotool mousemove --sync $((x + 100)) $((y + 40))
+    timeout 5 xdotool mousemove --sync $((ORIGIN_X + 100)) $((ORIGIN_Y + 40))
     xdotool click 1
     sleep 0.3
     xdotool key ctrl+Home
@@ -149,8 +141,6 @@ mkdir -p "$(dirname "$SHOT")"
 import -window root "$SHOT" && log "screen after the drop: $SHOT"
 kill "$SOURCE_PID" 2>/dev/null
 
-log "close the program"
-kill -TERM "$APP_PID"
-APP_PID=''
+e2e_close_program
 log "PASS"
 exit 0

@@ -8,21 +8,19 @@
 # Exit status: 0 passed, 1 failed, 2 usage error, 77 a needed tool is missing (skipped).
 set -u -o pipefail
 
-[[ $# -eq 1 && $1 != -h && $1 != --help ]] || { sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
-BUILD=$(cd "$1" 2>/dev/null && pwd) || { echo "e2e: no build folder $1" >&2; exit 2; }
+# shellcheck source=scripts/e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
+[[ $# -eq 1 && $1 != -h && $1 != --help ]] || e2e_usage 2 8
+e2e_build_dir "$1"
 EXE=$BUILD/bin/fennaway
 EXTRACT=$BUILD/bin/fennaway-extract
 SHOT=$BUILD/e2e/spreadsheet.png
-[[ -x $EXE && -x $EXTRACT ]] || { echo "e2e: $EXE or $EXTRACT is not built" >&2; exit 2; }
-[[ -d $BUILD/bin/Samples ]] || { echo "e2e: $BUILD/bin/Samples is missing" >&2; exit 2; }
-for tool in Xvfb xdotool xdpyinfo import soffice unzip; do
-    command -v "$tool" >/dev/null || { echo "e2e: SKIPPED, $tool is not installed" >&2; exit 77; }
-done
+e2e_require_built "$EXE" "$EXTRACT"
+e2e_require_samples
+e2e_require_tools soffice unzip
 
 T_CALC=180 # a first LibreOffice start with a fresh profile on a busy machine
-
-# shellcheck source=scripts/e2e/lib.sh
-source "$(dirname "$0")/lib.sh"
+e2e_begin
 
 # The program keeps its workbooks under its own TMPDIR, so the LibreOffice processes it
 # starts are exactly those whose command line names that folder.
@@ -45,44 +43,19 @@ close_calc() {
 trap 'status=$?; close_calc; (exit $status); cleanup' EXIT
 
 e2e_start_program TMPDIR="$WORK/tmp"
-
-next_window "$T_WINDOW" || fail "no window within ${T_WINDOW}s"
-[[ $NEW_NAME == Fennaway ]] || fail "the first window is \"$NEW_NAME\", expected the main window"
-MAIN=$NEW_ID
-sleep 0.5
+e2e_wait_main_window
 
 # --- samples, extraction --------------------------------------------------------------------
-click_control "Load Sample/Example Files" 4080 3260 3840 405
-next_window "$T_BOX" || fail "no question box within ${T_BOX}s of loading the samples"
-dismiss "$NEW_ID" Escape "question box (answer No)"
-sleep 0.5
-
-click_control "Start Extrating" 120 3770 7800 405
-DONE=''
-deadline=$(($(date +%s) + T_RUN))
-while [[ -z $DONE ]]; do
-    left=$((deadline - $(date +%s)))
-    if ((left <= 0)) || ! next_window "$left"; then
-        fail "no \"Done.\" box within ${T_RUN}s"
-    fi
-    case $NEW_NAME in
-    "Application Error") dismiss "$NEW_ID" Return "error box" ;;
-    Fennaway) DONE=$NEW_ID ;;
-    *) fail "unexpected window \"$NEW_NAME\" during the run" ;;
-    esac
-done
-dismiss "$DONE" Return "\"Done.\" box"
-sleep 0.5
+e2e_load_samples_and_extract
 
 # --- tick the first rows of the results with the mouse --------------------------------------
 # The results list sits at (120, 4280) twips in the client area; its tick boxes are at the
 # left edge of the first column, one per row below the header. Rows are the font's height
 # plus 4 pixels (Liberation Sans Bold 9 pt: 19), the header 23 pixels.
-origin=$(xdotool getwindowgeometry --shell "$MAIN" | awk -F= '$1 == "X" || $1 == "Y" { printf "%s ", $2 }')
-read -r ox oy <<<"$origin"
+main_origin
 ROW_HEIGHT=19 HEADER_HEIGHT=23 BOX_X=12
 for row in 0 1 2; do
-    x=$((ox + 120 / 15 + BOX_X)) y=$((oy + 4280 / 15 + HEADER_HEIGHT + row * ROW_HEIGHT + ROW_HEIGHT / 2))
+    x=$((ORIGIN_X + 120 / 15 + BOX_X)) y=$((ORIGIN_Y + 4280 / 15 + HEADER_HEIGHT + row * ROW_HEIGHT + ROW_HEIGHT / 2))
     log "tick results row $((row + 1)) at ($x, $y)"
     timeout 5 xdotool mousemove --sync "$x" "$y"
     sleep 0.2
@@ -95,20 +68,14 @@ click_control "Save Results As Excel File" 4080 6900 3840 405
 CALC=''
 deadline=$(($(date +%s) + T_CALC))
 while [[ -z $CALC ]]; do
-    (($(date +%s) < deadline)) || fail "no Calc window \"Untitled 1\" within ${T_CALC}s"
-    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended unexpectedly"
-    for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-        [[ -n ${SEEN[$id]:-} ]] && continue
-        name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
-        [[ -z $name ]] && continue
-        SEEN[$id]=1
-        log "window appeared: \"$name\" (id $id)"
-        case $name in
-        "Untitled 1" | "Untitled 1 - LibreOffice Calc") CALC=$id ;;
-        "Application Error" | Fennaway) fail "the program showed \"$name\" instead of the workbook" ;;
-        esac
-    done
-    sleep 0.2
+    left=$((deadline - $(date +%s)))
+    if ((left <= 0)) || ! next_window "$left"; then
+        fail "no Calc window \"Untitled 1\" within ${T_CALC}s"
+    fi
+    case $NEW_NAME in
+    "Untitled 1" | "Untitled 1 - LibreOffice Calc") CALC=$NEW_ID ;;
+    "Application Error" | Fennaway) fail "the program showed \"$NEW_NAME\" instead of the workbook" ;;
+    esac
 done
 sleep 2
 mkdir -p "$(dirname "$SHOT")"
