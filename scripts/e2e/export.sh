@@ -58,8 +58,10 @@ no_new_window() {
 # the file list's order (the samples, sorted by name) and the rows ticked above.
 expected_texts() {
     local LC_ALL=C
-    "$EXTRACT" "$BUILD"/bin/Samples/* >"$WORK/rows.tsv" 2>/dev/null ||
-        fail "fennaway-extract failed"
+    # Status 1: the damaged sample could not be read, as intended; its rows are still there.
+    local status=0
+    "$EXTRACT" "$BUILD"/bin/Samples/* >"$WORK/rows.tsv" 2>/dev/null || status=$?
+    ((status <= 1)) || fail "fennaway-extract failed with status $status"
     perl -CSD -e '
         my ($reportPath, $clipPath, @ticked) = @ARGV;
         my %esc = ("\\" => "\\", "t" => "\t", "r" => "\r", "n" => "\n");
