@@ -78,7 +78,8 @@ public:
 };
 
 // A loaded, shown main window with the skin, its settings in a temporary folder and
-// `photos` in its file list. The program folder holds no exif.ini (IniPath()).
+// `photos` in its file list. The program folder holds an empty exif.ini (IniPath()), which
+// fennaway-extract is given too, so both read the same nothing.
 class BenchWindow {
 public:
     explicit BenchWindow(const QStringList& photos) {
@@ -89,6 +90,8 @@ public:
         QDir(programDir_.path()).mkpath(QStringLiteral("x"));
         QFile::copy(QStringLiteral(FENNAWAY_SKIN_FILE),
                     programDir_.filePath(QStringLiteral("x/o.cjs")));
+        if (QFile ini(IniPath()); !ini.open(QIODevice::WriteOnly))
+            Fail(QStringLiteral("Cannot write %1").arg(IniPath()));
 
         form_ = std::make_unique<Form1>(programDir_.path(),
                                         Services{&dialogs_, nullptr, nullptr, &settings_});

@@ -45,8 +45,9 @@ double RunExtract(const QString& program, const QString& ini,
         process.setStandardErrorFile(QProcess::nullDevice());
         process.start(program,
                       QStringList{QStringLiteral("--ini"), ini, QStringLiteral("--")} + batch);
+        // Status 1 only says that some photos (the damaged ones of the corpus) failed to read.
         if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0)
+            process.exitCode() > 1)
             Fail(QStringLiteral("%1 failed: %2").arg(program, process.errorString()));
         if (rows)
             *rows += process.readAllStandardOutput().count('\n');
