@@ -6,8 +6,8 @@
 //   bench_listmodel listmodel|standard N   one fill; prints "ms rss_kb hwm_kb rows"
 //   bench_listmodel texts N                only the making of the texts, for reference
 
-#include "ui/ListModel.h"
 #include "platform/Yield.h"
+#include "ui/ListModel.h"
 
 #include <QCoreApplication>
 #include <QStandardItemModel>

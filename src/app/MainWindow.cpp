@@ -1,18 +1,8 @@
 #include "app/MainWindow.h"
 
 #include "app/ApplicationTitle.h"
-#include "ui/CaptionProgressBar.h"
-#include "ui/CursorImage.h"
-#include "ui/DropForwarder.h"
-#include "ui/GuardedOperation.h"
-#include "ui/KeyboardAccess.h"
-#include "ui/PaletteFollower.h"
-#include "ui/ListModel.h"
-#include "ui/ProgressIndicator.h"
-#include "ui/ReportListView.h"
-#include "ui/RowDrag.h"
-#include "ui/Settings.h"
 #include "export/ClipboardCopy.h"
+#include "export/SpreadsheetExport.h"
 #include "export/TextReport.h"
 #include "filelist/AddFiles.h"
 #include "filelist/AddFolder.h"
@@ -25,7 +15,17 @@
 #include "platform/FileDialogs.h"
 #include "platform/Shell.h"
 #include "platform/Spreadsheet.h"
-#include "export/SpreadsheetExport.h"
+#include "ui/CaptionProgressBar.h"
+#include "ui/CursorImage.h"
+#include "ui/DropForwarder.h"
+#include "ui/GuardedOperation.h"
+#include "ui/KeyboardAccess.h"
+#include "ui/ListModel.h"
+#include "ui/PaletteFollower.h"
+#include "ui/ProgressIndicator.h"
+#include "ui/ReportListView.h"
+#include "ui/RowDrag.h"
+#include "ui/Settings.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -454,8 +454,8 @@ void Form1::PushButton4_Click() {
 }
 
 void Form1::PushButton3_Click() {
-    AddAllFilesInFolder(*services_.dialogs, *services_.fileDialogs, *services_.settings,
-                        *errorBox_, *fileModel_, *this, appTitle_);
+    AddAllFilesInFolder(*services_.dialogs, *services_.fileDialogs, *services_.settings, *errorBox_,
+                        *fileModel_, *this, appTitle_);
 }
 
 void Form1::PushButton7_Click() {
@@ -484,8 +484,8 @@ void Form1::PushButton1_Click() {
     SaveResultsAsTextFile(*resultsModel_, *services_.fileDialogs, *this, &bar, *errorBox_);
 }
 void Form1::PushButton13_Click() {
-    SpreadsheetExport(*resultsModel_, *this, *services_.spreadsheet, *services_.dialogs,
-                      *errorBox_, appTitle_)
+    SpreadsheetExport(*resultsModel_, *this, *services_.spreadsheet, *services_.dialogs, *errorBox_,
+                      appTitle_)
         .Run();
 }
 bool Form1::SaveResultsAsExcelFileIsExcelInstalled() {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/Services.h"
-#include "ui/WindowPointer.h"
 #include "extract/ExtractionRun.h"
+#include "ui/WindowPointer.h"
 
 #include <QCursor>
 #include <QPersistentModelIndex>

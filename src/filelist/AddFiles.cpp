@@ -1,10 +1,10 @@
 #include "filelist/AddFiles.h"
 
-#include "ui/GuardedOperation.h"
-#include "ui/ListModel.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
 #include "shared/PathNames.h"
+#include "ui/GuardedOperation.h"
+#include "ui/ListModel.h"
 
 #include <QDir>
 

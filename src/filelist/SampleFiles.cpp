@@ -1,13 +1,13 @@
 #include "filelist/SampleFiles.h"
 
-#include "ui/ListModel.h"
-#include "ui/Settings.h"
 #include "filelist/FolderListing.h"
 #include "platform/Dialogs.h"
 #include "platform/FileAttributes.h"
 #include "platform/Shell.h"
 #include "platform/Yield.h"
 #include "shared/Scramble.h"
+#include "ui/ListModel.h"
+#include "ui/Settings.h"
 
 #include <QDir>
 
