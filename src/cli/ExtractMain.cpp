@@ -3,13 +3,13 @@
 #include "cli/FolderFiles.h"
 #include "cli/OutputFormats.h"
 #include "cli/ReadInOrder.h"
+#include "exif/FileAccess.h"
 #include "exif/clsEXIF.h"
 #include "locale/DecimalSeparator.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -76,14 +76,12 @@ int Usage(const std::string& message) {
 }
 
 bool IsReadableFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           ::access(path.c_str(), R_OK) == 0;
+    return exif::RegularFileStamp(path).has_value() && ::access(path.c_str(), R_OK) == 0;
 }
 
 bool IsDirectory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "cli/OutputFormats.h"
 
+#include "exif/TextDecoding.h"
 #include "export/ReportText.h"
 #include "extract/ResultRows.h"
 
@@ -127,8 +128,8 @@ private:
         rows_.emplace_back(tag, value);
     }
     void AppendRecord(std::string& out, std::string_view tag, std::string_view value) const {
-        AppendPaddedCell(out, tag, CodePointCount(tag), tagWidth_);
-        AppendPaddedCell(out, value, CodePointCount(value), valueWidth_);
+        AppendPaddedCell(out, tag, tagWidth_);
+        AppendPaddedCell(out, value, valueWidth_);
         EndReportLine(out);
     }
 
@@ -136,39 +137,6 @@ private:
     std::size_t tagWidth_ = CodePointCount("Tag");
     std::size_t valueWidth_ = CodePointCount("Value");
 };
-
-// Length of the valid UTF-8 sequence at the start of `s`, or 0.
-std::size_t ValidSequence(std::string_view s) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char c = b(0);
-    if (c < 0x80)
-        return 1;
-    std::size_t n = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0)
-            lo = 0xA0;
-        if (c == 0xED)
-            hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0)
-            lo = 0x90;
-        if (c == 0xF4)
-            hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (s.size() < n || b(1) < lo || b(1) > hi)
-        return 0;
-    for (std::size_t i = 2; i < n; ++i)
-        if (b(i) < 0x80 || b(i) > 0xBF)
-            return 0;
-    return n;
-}
 
 } // namespace
 
@@ -243,7 +211,8 @@ void AppendJsonString(std::string& out, std::string_view text) {
     while (!text.empty()) {
         const unsigned char c = static_cast<unsigned char>(text.front());
         if (c >= 0x80) {
-            const std::size_t n = ValidSequence(text);
+            const std::size_t n = exif::Utf8SequenceLength(
+                {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
             if (n == 0) {
                 out += "\xEF\xBF\xBD"; // U+FFFD for a byte that starts no valid sequence
                 text.remove_prefix(1);

@@ -32,6 +32,40 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+std::size_t Utf8SequenceLength(std::span<const std::uint8_t> s) {
+    if (s.empty())
+        return 0;
+    const std::uint8_t c = s[0];
+    if (c < 0x80)
+        return 1;
+    std::size_t len;
+    std::uint8_t lo = 0x80, hi = 0xBF; // allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0)
+            lo = 0xA0; // no overlong forms
+        if (c == 0xED)
+            hi = 0x9F; // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0)
+            lo = 0x90;
+        if (c == 0xF4)
+            hi = 0x8F; // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (s.size() < len || s[1] < lo || s[1] > hi)
+        return 0;
+    for (std::size_t k = 2; k < len; ++k) {
+        if ((s[k] & 0xC0) != 0x80)
+            return 0;
+    }
+    return len;
+}
+
 bool IsValidUtf8(std::span<const std::uint8_t> s) {
     std::size_t i = 0;
     const std::size_t n = s.size();
@@ -46,36 +80,9 @@ bool IsValidUtf8(std::span<const std::uint8_t> s) {
         }
         if (i == n)
             break;
-        const std::uint8_t c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len;
-        std::uint8_t lo = 0x80, hi = 0xBF; // allowed range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            if (c == 0xE0)
-                lo = 0xA0; // no overlong forms
-            if (c == 0xED)
-                hi = 0x9F; // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            if (c == 0xF0)
-                lo = 0x90;
-            if (c == 0xF4)
-                hi = 0x8F; // nothing above U+10FFFF
-        } else {
+        const std::size_t len = Utf8SequenceLength(s.subspan(i));
+        if (len == 0)
             return false;
-        }
-        if (n - i < len || s[i + 1] < lo || s[i + 1] > hi)
-            return false;
-        for (std::size_t k = 2; k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80)
-                return false;
-        }
         i += len;
     }
     return true;

@@ -13,6 +13,10 @@ std::string DecodeText(std::span<const std::uint8_t> bytes);
 
 bool IsValidUtf8(std::span<const std::uint8_t> bytes);
 
+// The length of the well-formed UTF-8 sequence that `bytes` starts with (1 to 4), or 0 when
+// they start with none: no overlong forms, surrogates or code points above U+10FFFF.
+std::size_t Utf8SequenceLength(std::span<const std::uint8_t> bytes);
+
 // Only the bytes 32..127, in order.
 std::string PrintableOnly(std::span<const std::uint8_t> bytes);
 

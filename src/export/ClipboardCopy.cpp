@@ -17,15 +17,6 @@ namespace {
 const QString kClickLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton6_Click ");
 constexpr int kClipboardTries = 1000;
 
-std::size_t Length(const QString& text) {
-    return CodePointCount(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                              static_cast<std::size_t>(text.size())));
-}
-
-QString CellText(const ListModel& list, int row, int column) {
-    return column == 0 ? list.Text(row) : list.SubItem(row, column);
-}
-
 template <typename Attempt> void TryRepeatedly(Attempt&& attempt) {
     for (int tries = 0; tries < kClipboardTries; ++tries) {
         try {
@@ -50,7 +41,7 @@ void CopyListviewToClipboard(const ListModel& list, Clipboard& clipboard) {
         const int m = list.RowCount();
         for (int r = 0; r < m; ++r) {
             YieldToEventLoop();
-            width = std::max(width, Length(CellText(list, r, c)));
+            width = std::max(width, CodePointCount(list.CellUtf8(r, c)));
         }
         widths.push_back(width);
     }
@@ -66,10 +57,7 @@ void CopyListviewToClipboard(const ListModel& list, Clipboard& clipboard) {
         const int columns = list.ColumnCount();
         for (int c = 0; c < columns; ++c) {
             YieldToEventLoop();
-            const QString cell = CellText(list, r, c);
-            const QByteArray utf8 = cell.toUtf8();
-            AppendPaddedCell(line, {utf8.constData(), static_cast<std::size_t>(utf8.size())},
-                             Length(cell), widths.at(static_cast<std::size_t>(c)));
+            AppendPaddedCell(line, list.CellUtf8(r, c), widths.at(static_cast<std::size_t>(c)));
         }
         EndClipboardLine(line);
         text += line;

@@ -28,6 +28,10 @@ void AppendPaddedCell(std::string& line, std::string_view text, std::size_t leng
     line += '\t';
 }
 
+void AppendPaddedCell(std::string& line, std::string_view text, std::size_t width) {
+    AppendPaddedCell(line, text, CodePointCount(text), width);
+}
+
 void EndReportLine(std::string& line) {
     line += "\r\n";
 }

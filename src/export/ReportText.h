@@ -21,6 +21,9 @@ std::size_t CodePointCount(std::u16string_view utf16);
 void AppendPaddedCell(std::string& line, std::string_view text, std::size_t length,
                       std::size_t width);
 
+// The same, counting the text's code points.
+void AppendPaddedCell(std::string& line, std::string_view text, std::size_t width);
+
 // Ends a report line. Every line, the header too, ends with the tab of its last cell.
 void EndReportLine(std::string& line);
 

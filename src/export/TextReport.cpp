@@ -26,18 +26,9 @@ const QString kClickLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushB
 const QString kSaveTitle = QStringLiteral("Save");
 const QString kSaveFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|");
 
-std::u16string_view Utf16(const QString& text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
-
-std::size_t Length(const QString& text) {
-    return CodePointCount(Utf16(text));
-}
-
-void AppendCell(std::string& line, const QString& text, std::size_t width) {
-    const QByteArray utf8 = text.toUtf8();
-    AppendPaddedCell(line, {utf8.constData(), static_cast<std::size_t>(utf8.size())}, Length(text),
-                     width);
+std::size_t Length(const QString& caption) {
+    return CodePointCount(std::u16string_view(reinterpret_cast<const char16_t*>(caption.utf16()),
+                                              static_cast<std::size_t>(caption.size())));
 }
 
 void WriteLine(QSaveFile& file, std::string& line) {
@@ -82,7 +73,7 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
                 op.SetCurrent(122);
                 YieldToEventLoop();
                 op.SetCurrent(c == 0 ? 126 : 130);
-                width = std::max(width, Length(c == 0 ? list.Text(r) : list.SubItem(r, c)));
+                width = std::max(width, CodePointCount(list.CellUtf8(r, c)));
             }
             op.SetCurrent(136);
             widths.push_back(width);
@@ -112,7 +103,8 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
             op.SetCurrent(160);
             YieldToEventLoop();
             op.SetCurrent(162);
-            AppendCell(line, list.ColumnCaption(c), widths.at(static_cast<std::size_t>(c)));
+            AppendPaddedCell(line, list.ColumnCaption(c).toStdString(),
+                             widths.at(static_cast<std::size_t>(c)));
         }
         op.SetCurrent(170);
         WriteLine(*file, line);
@@ -140,9 +132,9 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
                 op.SetCurrent(192);
                 YieldToEventLoop();
                 op.SetCurrent(c == 0 ? 196 : 200);
-                const QString text = c == 0 ? list.Text(r - 1) : list.SubItem(r - 1, c);
+                const std::string_view text = list.CellUtf8(r - 1, c);
                 op.SetCurrent(202);
-                AppendCell(line, text, widths.at(static_cast<std::size_t>(c)));
+                AppendPaddedCell(line, text, widths.at(static_cast<std::size_t>(c)));
             }
             if (progressBar) { // 210
                 op.SetCurrent(212);

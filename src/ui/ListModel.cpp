@@ -173,6 +173,15 @@ void ListModel::SetText(int row, const QString& text) {
     EmitChanged(row, 0, DisplayRoles());
 }
 
+std::string_view ListModel::CellUtf8(int row, int column) const {
+    CheckRow(row);
+    if (column != 0) {
+        CheckColumn(column);
+    }
+    const Span& span = Cell(row, column);
+    return span.length == 0 ? std::string_view() : std::string_view(pool_.At(span), span.length);
+}
+
 QString ListModel::SubItem(int row, int k) const {
     CheckRow(row);
     if (k < 1) {

@@ -44,6 +44,9 @@ public:
     QString SubItem(int row, int k) const;
     void SetSubItem(int row, int k, const QString& text);
     void SetSubItemUtf8(int row, int k, std::string_view text);
+    // A cell's text as the list keeps it, in UTF-8: column 0 is the row's text, column k its
+    // sub-item k. The view is good until the list next changes.
+    std::string_view CellUtf8(int row, int column) const;
     bool Checked(int row) const;
     void SetChecked(int row, bool checked);
     void RemoveRow(int row);
