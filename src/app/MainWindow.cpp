@@ -391,7 +391,10 @@ void Form1::ListView1_MouseMove(Qt::MouseButtons /*button*/, Qt::KeyboardModifie
     Form_MouseMove();
     if (!isDragging_)
         return;
-    const QModelIndex hit = listView1_->indexAt(position);
+    // The view maps a point above or below its viewport to rows the user cannot see there.
+    const QModelIndex hit = listView1_->viewport()->rect().contains(position)
+                                ? listView1_->indexAt(position)
+                                : QModelIndex();
     hoverItem_ = hit.isValid() ? fileModel_->RowRef(hit.row()) : QPersistentModelIndex();
     if (hoverItem_.isValid()) {
         const DragScroll bands = DragScrollBands(position.y(), listView1_->viewport()->height(),

@@ -46,6 +46,14 @@ void ReportListView::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
 }
 
+void ReportListView::SetRowsMovedByHandlers(bool on) {
+    rowsMovedByHandlers_ = on;
+    // Scrolling by whole rows leaves the last row partly hidden under a bottom edge that
+    // does not fall between two rows; showing the next row then takes two rows' scroll.
+    setVerticalScrollMode(on ? QAbstractItemView::ScrollPerPixel
+                             : QAbstractItemView::ScrollPerItem);
+}
+
 int ReportListView::SelectedRow() const {
     if (selectionModel() == nullptr)
         return -1;
@@ -96,6 +104,17 @@ void ReportListView::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     QTableView::mouseMoveEvent(event);
+}
+
+QItemSelectionModel::SelectionFlags ReportListView::selectionCommand(const QModelIndex& index,
+                                                                     const QEvent* event) const {
+    // The first click of a double-click on empty space would clear the row that the
+    // double-click removes.
+    if (rowsMovedByHandlers_ && !index.isValid() && event != nullptr &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::MouseMove))
+        return QItemSelectionModel::NoUpdate;
+    return QTableView::selectionCommand(index, event);
 }
 
 // Every row has the same height, taken from the font, as a report list has.

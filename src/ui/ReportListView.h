@@ -13,9 +13,11 @@ public:
     explicit ReportListView(QWidget* parent = nullptr);
 
     // For a list whose rows the window's handlers move with the mouse: the view itself then
-    // neither selects nor scrolls while a button is held, and a press does not scroll either.
-    // The keyboard still keeps the current row in sight.
-    void SetRowsMovedByHandlers(bool on) { rowsMovedByHandlers_ = on; }
+    // neither selects nor scrolls while a button is held, a press does not scroll either, and
+    // a press on empty space keeps the selected row. The keyboard still keeps the current row
+    // in sight. Such a list scrolls by pixels: a row made visible at an edge ends flush with
+    // it, so each scroll of a drag reveals one row, whatever the viewport's height.
+    void SetRowsMovedByHandlers(bool on);
 
     // The selected row, or -1.
     int SelectedRow() const;
@@ -29,6 +31,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
 
 private:
     void FitRowHeight();

@@ -145,6 +145,88 @@ TEST_F(RowEditingTest, DraggingARowSwapsTextsStepByStep) {
     }
 }
 
+// Outside the viewport there is no row, though the view would map the point to one that is
+// hidden there: over the buttons below, the caption above, or beside a widened column.
+TEST_F(RowEditingTest, APointerOutsideTheViewportSwapsNothing) {
+    Form1& w = ShowList(Numbered(40));
+    List()->setColumnWidth(0, 3 * Viewport()->width());
+    QScrollBar* bar = List()->verticalScrollBar();
+    QScrollBar* sideways = List()->horizontalScrollBar();
+    const int height = Viewport()->height();
+    const int width = Viewport()->width();
+    struct Outside {
+        const char* name;
+        QPoint at;
+    };
+    const Outside points[] = {
+        {"just below", {30, height}},      {"over the buttons", {30, height + 60}},
+        {"just above", {30, -1}},          {"above the list", {30, -40}},
+        {"left of it", {-20, height / 2}}, {"right of it", {width + 20, height / 2}},
+    };
+    for (const Outside& point : points) {
+        SCOPED_TRACE(point.name);
+        bar->setValue(bar->maximum() / 2);
+        sideways->setValue(width);
+        const int scrolled = bar->value();
+        const QStringList before = Paths();
+        const int pressed = List()->rowAt(height / 2);
+        Press({30, height / 2});
+        Move(point.at);
+        Move(point.at + QPoint(1, 0));
+        EXPECT_EQ(Paths().join(' ').toStdString(), before.join(' ').toStdString());
+        EXPECT_EQ(bar->value(), scrolled) << "nothing scrolled";
+        EXPECT_EQ(ListModel::PositionOf(w.DraggedItem()), pressed);
+
+        // Back inside, the same drag goes on.
+        Move(RowPoint(pressed + 1));
+        EXPECT_EQ(w.FileListModel().Text(pressed + 1), before[pressed]);
+        Release(RowPoint(pressed + 1));
+    }
+}
+
+// Held at an edge, a dragged row travels one row per scroll, and every row it passes moves
+// one place back, also where the viewport ends inside a row.
+TEST_F(RowEditingTest, HeldAtAnEdgeTheDraggedRowPassesEveryRowInTurn) {
+    const int count = 40;
+    const QStringList paths = Numbered(count);
+    for (const bool down : {true, false}) {
+        for (const int extra : {0, 1, 2, 9, 17}) {
+            SCOPED_TRACE(::testing::Message()
+                         << (down ? "down" : "up") << ", viewport 7 rows and " << extra << " px");
+            form.reset();
+            Form1& w = ShowList(paths);
+            const int rowHeight = List()->RowHeight();
+            ASSERT_GT(rowHeight, 17) << "the viewport must end inside a row";
+            List()->resize(List()->width(),
+                           List()->height() - Viewport()->height() + 7 * rowHeight + extra);
+            const int height = Viewport()->height();
+            ASSERT_EQ(height, 7 * rowHeight + extra);
+            QScrollBar* bar = List()->verticalScrollBar();
+            bar->setValue(down ? 0 : bar->maximum());
+
+            // Pressed on the first row, moved a pixel at a time to the list's edge and held
+            // there; each move is one step.
+            const int first = down ? 0 : count - 1;
+            const int last = count - 1 - first;
+            const int edge = down ? height - 1 : 0;
+            QPoint at{30, List()->rowViewportPosition(first) + (down ? 1 : rowHeight - 2)};
+            Press(at);
+            while (at.y() != edge) {
+                at.ry() += down ? 1 : -1;
+                Move(at);
+            }
+            for (int i = 0; i < 3 * count && ListModel::PositionOf(w.DraggedItem()) != last; ++i)
+                Move({31 - i % 2, edge});
+            Move({30, down ? height + 30 : -30}); // past the last row: no row there
+            Release({30, down ? height + 30 : -30});
+
+            QStringList expected = paths;
+            expected.move(first, last);
+            EXPECT_EQ(Paths().join(' ').toStdString(), expected.join(' ').toStdString());
+        }
+    }
+}
+
 TEST_F(RowEditingTest, PressShowsTheDragImageAndReleaseTheArrow) {
     CopyDragImage();
     Form1& w = ShowList(Numbered(4));
@@ -242,6 +324,38 @@ TEST_F(RowEditingTest, DoubleClickRemovesTheSelectedRow) {
     EXPECT_FALSE(w.IsDragging());
 }
 
+// A click on empty space keeps the selection, so a double-click there removes the row.
+TEST_F(RowEditingTest, ADoubleClickOnEmptySpaceRemovesTheSelectedRow) {
+    struct Empty {
+        const char* name;
+        QPoint (*at)(ReportListView&);
+    };
+    const Empty places[] = {
+        {"below the last row",
+         [](ReportListView& list) { return QPoint(30, list.viewport()->height() - 2); }},
+        {"right of the column",
+         [](ReportListView& list) {
+             return QPoint(list.columnWidth(0) + 10, list.rowViewportPosition(0) + 3);
+         }},
+    };
+    for (const Empty& place : places) {
+        SCOPED_TRACE(place.name);
+        form.reset();
+        Form1& w = ShowList(Numbered(4));
+        ASSERT_LT(List()->columnWidth(0) + 10, Viewport()->width());
+        const QPoint empty = place.at(*List());
+        ASSERT_FALSE(List()->indexAt(empty).isValid());
+
+        Select(1);
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, empty);
+        EXPECT_EQ(List()->SelectedRow(), 1) << "a click on empty space keeps the selection";
+        DoubleClick(empty);
+        EXPECT_EQ(Paths(), QStringList({"/p/1.jpg", "/p/3.jpg", "/p/4.jpg"}));
+        EXPECT_EQ(List()->SelectedRow(), 1);
+        EXPECT_FALSE(w.IsDragging());
+    }
+}
+
 TEST_F(RowEditingTest, RemovalIsRefusedWhileBusyWithoutSelectionAndOnAnEmptyList) {
     Form1& w = ShowList(Numbered(3));
     Select(1);
@@ -292,7 +406,7 @@ TEST_F(RowEditingTest, DragScrollsNearTheViewportEdgesWhereverTheWindowStands) {
             SCOPED_TRACE(::testing::Message()
                          << band.name << " at window " << windowAt.x() << "," << windowAt.y());
             QScrollBar* bar = List()->verticalScrollBar();
-            bar->setValue(15);
+            bar->setValue(15 * rowHeight);
             const QPoint start{30, height / 2 + (band.y < height / 2 ? rowHeight : -rowHeight)};
             Press(start);
             const int pressedRow = List()->rowAt(start.y());
@@ -302,7 +416,7 @@ TEST_F(RowEditingTest, DragScrollsNearTheViewportEdgesWhereverTheWindowStands) {
             const QString draggedPath = w.FileListModel().Text(pressedRow);
             Move(target);
             EXPECT_EQ(w.FileListModel().Text(hovered), draggedPath);
-            const int moved = bar->value() - 15;
+            const int moved = bar->value() - 15 * rowHeight;
             EXPECT_EQ(moved > 0 ? 1 : moved < 0 ? -1 : 0, band.direction) << "moved " << moved;
             if (band.direction < 0) {
                 EXPECT_EQ(List()->rowViewportPosition(hovered - 1), 0) << "the row above shows";
