@@ -26,10 +26,21 @@ protected:
     }
 };
 
+// Runs what the event loop has queued: the model's announcement of new rows, the view's
+// layout (zero-time timers) and the repaints it asks for (posted update requests), each of
+// which may queue the next. A fixed number of turns, however long each takes, so the outcome
+// does not depend on the machine's load.
+void Settle() {
+    for (int turn = 0; turn < 10; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 void AppendRows(ListModel& model, int count) {
     for (int i = 0; i < count; ++i)
         model.AppendRow(QStringLiteral("row %1").arg(model.RowCount()));
-    QTest::qWait(30); // the rows are announced, laid out and painted
+    Settle(); // the rows are announced, laid out and painted
 }
 
 TEST(ReportListView, RepaintsForRowsItShowsAndNotForRowsAppendedBelowThem) {
@@ -42,6 +53,7 @@ TEST(ReportListView, RepaintsForRowsItShowsAndNotForRowsAppendedBelowThem) {
     view.resize(300, 120);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    Settle();
     PaintCounter counter(view.viewport());
 
     AppendRows(model, 3); // into the empty part of the view
@@ -56,12 +68,12 @@ TEST(ReportListView, RepaintsForRowsItShowsAndNotForRowsAppendedBelowThem) {
     EXPECT_GT(view.verticalScrollBar()->maximum(), range);
 
     view.scrollToBottom();
-    QTest::qWait(30);
+    Settle();
     EXPECT_EQ(model.Text(view.rowAt(view.viewport()->height() - 1)), "row 202");
 
     model.Clear();
     counter.paints = 0;
-    QTest::qWait(30);
+    Settle();
     EXPECT_GT(counter.paints, 0);
     EXPECT_EQ(view.rowAt(0), -1);
 }
