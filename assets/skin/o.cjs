@@ -86,8 +86,8 @@ QTableView::item:selected:!active {
 
 /*
  * Tick boxes of the results list: sized only. A border or background here would
- * replace the style's own tick mark, and a sheet cannot carry a tick image of its
- * own, so the style draws the box and tick in the list's text colour.
+ * replace the program's own box and tick, which it draws from the list's colours so
+ * that they stand out on a light desktop and a dark one.
  */
 QTableView::indicator {
     width: 13px;
@@ -161,20 +161,15 @@ QScrollBar::sub-page {
     background: none;
 }
 
-/* Progress: the caption is centred over the bar and keeps the window's text colour, so the
-   chunk is a soft midlight fill rather than the highlight. */
+/* Progress: the caption is centred over the bar and keeps the window's text colour. The
+   program draws the chunk, in a shade between the bar's colour and the caption's that stands
+   out from the bar as much as a control must, so the caption reads on both. */
 QProgressBar {
     color: palette(window-text);
     background-color: palette(base);
     border: 1px solid palette(mid);
     border-radius: 4px;
     text-align: center;
-}
-
-QProgressBar::chunk {
-    background-color: palette(midlight);
-    border-radius: 3px;
-    margin: 1px;
 }
 
 QToolTip {

@@ -16,6 +16,7 @@
 #include "platform/Shell.h"
 #include "platform/Spreadsheet.h"
 #include "ui/CaptionProgressBar.h"
+#include "ui/ContrastStyle.h"
 #include "ui/CursorImage.h"
 #include "ui/DropForwarder.h"
 #include "ui/GuardedOperation.h"
@@ -187,6 +188,13 @@ void Form1::BuildControls() {
     progressBar1_->setGeometry(Twips(120, 7930, 7800, 405));
     progressBar1_->setValue(0);
     progressBar1_->SetCaption(QStringLiteral("Progress Bar"));
+
+    // Tick boxes and the progress chunk stand out on any desktop palette. Made after the
+    // widgets that use it, so that it is deleted after them.
+    auto* contrast = new ContrastStyle;
+    contrast->setParent(this);
+    listView2_->setStyle(contrast);
+    progressBar1_->setStyle(contrast);
 
     // Tab order by tab index; the progress bar (index 2) takes no focus.
     QWidget* order[] = {listView1_,  listView2_,  buttons_[1], buttons_[13],
