@@ -37,19 +37,21 @@ double ContrastRatio(QColor a, QColor b) {
 
 QColor StandingOut(QColor background, QColor towards, double ratio) {
     // Rounding to 8-bit channels can lose a little; aim a shade beyond the ratio.
-    const double aim = ratio * 1.02;
+    const double aim = ratio * 1.01;
     if (ContrastRatio(background, towards) < aim) {
         const QColor black(Qt::black);
         const QColor white(Qt::white);
         towards =
             ContrastRatio(background, black) > ContrastRatio(background, white) ? black : white;
     }
-    for (int step = 1; step < 20; ++step) {
-        const QColor shade = Mix(background, towards, step / 20.0);
-        if (ContrastRatio(background, shade) >= aim)
-            return shade;
+    // Contrast grows along the way; halve the interval down to about one channel step.
+    double near = 0;
+    double far = 1;
+    while (far - near > 1.0 / 512) {
+        const double middle = (near + far) / 2;
+        (ContrastRatio(background, Mix(background, towards, middle)) >= aim ? far : near) = middle;
     }
-    return towards;
+    return Mix(background, towards, far);
 }
 
 void ContrastStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
@@ -92,6 +94,12 @@ void ContrastStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
 void ContrastStyle::drawControl(ControlElement element, const QStyleOption* option,
                                 QPainter* painter, const QWidget* widget) const {
     const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
+    if (element == CE_ProgressBarLabel && bar != nullptr) {
+        // One colour over the chunk and beside it: the chunk's shade is chosen for it.
+        drawItemText(painter, bar->rect, Qt::AlignCenter | Qt::TextSingleLine, bar->palette,
+                     bar->state & State_Enabled, bar->text, QPalette::WindowText);
+        return;
+    }
     if (element != CE_ProgressBarContents || bar == nullptr || bar->maximum <= bar->minimum) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;

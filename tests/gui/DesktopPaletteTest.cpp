@@ -164,6 +164,15 @@ TEST_F(DesktopPaletteTest, TickBoxesAndProgressStandOutOnLightAndDarkDesktops) {
             const QColor empty(bar.pixel(bar.width() * 7 / 8, middle));
             EXPECT_GE(Contrast(chunk, empty), 3.0)
                 << "chunk " << chunk.name().toStdString() << " on " << empty.name().toStdString();
+            // The caption reads on the chunk: its strokes stand out from it as text must.
+            w.ProgressBar1()->setValue(100);
+            const QImage full = w.ProgressBar1()->grab().toImage();
+            const QColor under(full.pixel(full.width() / 8, middle));
+            double strongest = 1;
+            for (int y = 3; y < full.height() - 3; ++y)
+                for (int x = full.width() / 3; x < full.width() * 2 / 3; ++x)
+                    strongest = std::max(strongest, Contrast(QColor(full.pixel(x, y)), under));
+            EXPECT_GE(strongest, 4.5) << "the caption is lost on the chunk";
             EXPECT_TRUE(dialogs.messages.empty());
         }
     }
