@@ -61,7 +61,8 @@ void SpreadsheetExport::Run() {
     op.Step(104, [&] { empty = results_.RowCount() == 0; });
     if (empty)
         return;
-    op.Step(106, [&] { window_.SetPointer(PointerState::Busy); });
+    BusyPointerHold busy(window_);
+    op.Step(106, [&] { busy.Take(); });
 
     // A failure that leaves no workbook to fill, or a list that changed under the export,
     // would fail again for every later cell: it is reported once and the export stops.
@@ -134,7 +135,7 @@ void SpreadsheetExport::Run() {
             op.Step(132, [&] { app->MakeVisible(); });
         }
     }
-    op.Step(134, [&] { window_.SetPointer(PointerState::Default); });
+    op.Step(134, [&] { busy.Release(); });
 }
 
 } // namespace fennaway

@@ -185,10 +185,11 @@ void SaveResultsAsTextFile(const ListModel& results, FileDialogs& fileDialogs,
     op.Step(104, [&] { path = fileDialogs.SaveFile(kSaveTitle, kSaveFilter); });
     if (path.isEmpty()) // 106: cancelled
         return;
-    op.Step(108, [&] { window.SetPointer(PointerState::Busy); });
+    BusyPointerHold busy(window);
+    op.Step(108, [&] { busy.Take(); });
     op.Step(110,
             [&] { SaveListviewProperlySpaced(results, path, progressBar, reporter, makeFile); });
-    op.Step(112, [&] { window.SetPointer(PointerState::Default); });
+    op.Step(112, [&] { busy.Release(); });
 }
 
 } // namespace fennaway
