@@ -1,7 +1,13 @@
 #include "platform/Clipboard.h"
 
+#include "platform/ClipboardHandOver.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 namespace fennaway {
 
@@ -19,6 +25,32 @@ bool QtClipboard::SetText(const QString& text, int format) {
         return false;
     clipboard->setText(text, QClipboard::Clipboard);
     return true;
+}
+
+void QtClipboard::KeepAfterExit(const std::function<void()>& beforeWait) {
+    constexpr int kWaitMs = 5000;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr || !clipboard->ownsClipboard())
+        return;
+    const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard); // ours: no round trip
+    if (data == nullptr || !data->hasText())
+        return;
+    const QByteArray text = data->text().toUtf8();
+    HandClipboardTextToManager(
+        nullptr, text,
+        [&] {
+            if (beforeWait)
+                beforeWait();
+#if QT_CONFIG(xcb)
+            // What the window asked of the display (to be hidden) leaves now, not at the next
+            // turn of an event loop that will never come.
+            if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+                xcb_flush(x11->connection());
+#endif
+        },
+        kWaitMs);
 }
 
 } // namespace fennaway
