@@ -38,8 +38,21 @@ void QtClipboard::KeepAfterExit(const std::function<void()>& beforeWait) {
     if (data == nullptr || !data->hasText())
         return;
     const QByteArray text = data->text().toUtf8();
+    std::function<bool(unsigned)> ours;
+#if QT_CONFIG(xcb)
+    // Qt may not yet have heard that another program took the clipboard: the owner window
+    // must be one that Qt's own connection made (its ids share the connection's base).
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        const xcb_setup_t* setup = xcb_get_setup(x11->connection());
+        ours = [base = setup->resource_id_base, mask = setup->resource_id_mask](unsigned owner) {
+            return (owner & ~mask) == base;
+        };
+    }
+#endif
+    if (!ours)
+        return;
     HandClipboardTextToManager(
-        nullptr, text,
+        nullptr, text, ours,
         [&] {
             if (beforeWait)
                 beforeWait();

@@ -29,13 +29,20 @@ class HandOver {
 public:
     HandOver(xcb_connection_t* c, QByteArray utf8) : c_(c), utf8_(std::move(utf8)) {}
 
-    bool Run(const std::function<void()>& managerFound, int timeoutMs) {
+    bool Run(const std::function<bool(unsigned)>& ownsClipboard,
+             const std::function<void()>& managerFound, int timeoutMs) {
         const xcb_atom_t manager = Atom("CLIPBOARD_MANAGER");
         Reply<xcb_get_selection_owner_reply_t> owner(
             xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, manager), nullptr));
         if (!owner || owner->owner == XCB_NONE)
             return false;
         clipboard_ = Atom("CLIPBOARD");
+        if (ownsClipboard) {
+            Reply<xcb_get_selection_owner_reply_t> current(xcb_get_selection_owner_reply(
+                c_, xcb_get_selection_owner(c_, clipboard_), nullptr));
+            if (!current || current->owner == XCB_NONE || !ownsClipboard(current->owner))
+                return false;
+        }
         targets_ = Atom("TARGETS");
         multiple_ = Atom("MULTIPLE");
         timestamp_ = Atom("TIMESTAMP");
@@ -234,13 +241,14 @@ private:
 } // namespace
 
 bool HandClipboardTextToManager(const char* display, const QByteArray& utf8,
+                                const std::function<bool(unsigned owner)>& ownsClipboard,
                                 const std::function<void()>& managerFound, int timeoutMs) {
     xcb_connection_t* c = xcb_connect(display, nullptr);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);
         return false;
     }
-    const bool kept = HandOver(c, utf8).Run(managerFound, timeoutMs);
+    const bool kept = HandOver(c, utf8).Run(ownsClipboard, managerFound, timeoutMs);
     xcb_disconnect(c);
     return kept;
 }

@@ -149,29 +149,50 @@ TEST_F(ClipboardHandOverTest, ClosingHidesTheWindowAndHandsTheCopiedTextToTheMan
     EXPECT_EQ(Kept(), copied.toUtf8());
 }
 
-TEST_F(ClipboardHandOverTest, WithoutCopiedTextTheManagerIsNotAsked) {
-    StartManager();
-    QGuiApplication::clipboard()->clear();
-    FakeDialogs dialogs;
-    FakeFileDialogs fileDialogs;
-    FakeShell shell;
-    Settings settings;
-    Form1 w(scratch.path(), Services{&dialogs, &fileDialogs, &shell, &settings});
-    w.Form_Load();
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    int exits = 0;
-    bool visibleAtExit = false;
-    w.SetExitHandler([&] {
-        ++exits;
-        visibleAtExit = w.isVisible();
-    });
-    w.close();
-    EXPECT_EQ(exits, 1);
-    EXPECT_TRUE(visibleAtExit); // nothing to wait for: the program ends as it always did
-    manager.kill();
-    manager.waitForFinished();
-    EXPECT_EQ(manager.readAll(), ""); // no request came
+TEST_F(ClipboardHandOverTest, WithoutOurTextOnTheClipboardTheManagerIsNotAsked) {
+    for (const bool copiedElsewhere : {false, true}) {
+        SCOPED_TRACE(copiedElsewhere ? "another program copied since" : "nothing copied");
+        StartManager();
+        QGuiApplication::clipboard()->clear();
+        FakeDialogs dialogs;
+        FakeFileDialogs fileDialogs;
+        FakeShell shell;
+        Settings settings;
+        Form1 w(scratch.path(), Services{&dialogs, &fileDialogs, &shell, &settings});
+        w.Form_Load();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        if (copiedElsewhere) {
+            w.ResultsModel().AppendRow("Make:");
+            w.ResultsModel().SetChecked(0, true);
+            w.PushButton6_Click();
+            // xclip owns the clipboard once it returns; our event loop never heard of it.
+            QProcess xclip;
+            xclip.start("xclip", {"-selection", "clipboard", "-i"});
+            ASSERT_TRUE(xclip.waitForStarted());
+            xclip.write("copied elsewhere");
+            xclip.closeWriteChannel();
+            ASSERT_TRUE(xclip.waitForFinished());
+        }
+        int exits = 0;
+        bool visibleAtExit = false;
+        w.SetExitHandler([&] {
+            ++exits;
+            visibleAtExit = w.isVisible();
+        });
+        w.close();
+        EXPECT_EQ(exits, 1);
+        EXPECT_TRUE(visibleAtExit); // nothing to wait for: the program ends as it always did
+        manager.kill();
+        manager.waitForFinished();
+        EXPECT_EQ(manager.readAll(), ""); // no request came
+        if (copiedElsewhere) {
+            QProcess paste;
+            paste.start("xclip", {"-selection", "clipboard", "-o"});
+            ASSERT_TRUE(paste.waitForFinished());
+            EXPECT_EQ(paste.readAllStandardOutput(), "copied elsewhere");
+        }
+    }
 }
 
 // The hand-over itself: a large text goes in parts, a manager that never answers is given up,
@@ -198,7 +219,7 @@ TEST_F(ClipboardHandOverTest, HandsOverInPartsAndGivesUpOnASilentOrMissingManage
             StartManager(c.silent);
         int found = 0;
         const bool kept = HandClipboardTextToManager(
-            nullptr, c.text, [&] { ++found; }, 300);
+            nullptr, c.text, {}, [&] { ++found; }, 300);
         EXPECT_EQ(kept, c.kept);
         EXPECT_EQ(found, c.manager ? 1 : 0);
         if (c.kept) {
