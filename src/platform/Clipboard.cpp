@@ -34,7 +34,7 @@ void QtClipboard::KeepAfterExit(const std::function<void()>& beforeWait) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard == nullptr || !clipboard->ownsClipboard())
         return;
-    const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard); // ours: no round trip
+    const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard); // the text we placed
     if (data == nullptr || !data->hasText())
         return;
     const QByteArray text = data->text().toUtf8();
