@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libxlsxwriter-dev fonts-liberation
+  qt6-base-dev libxlsxwriter-dev libxcb1-dev fonts-liberation
   # the desktop's file dialogs, Qt's own translations, "open the Samples folder"
   qt6-gtk-platformtheme qt6-translations-l10n xdg-utils
 )

@@ -269,6 +269,9 @@ void Form1::ApplySkin() {
 
 void Form1::Form_Unload() {
     closed_ = true;
+    // Copied text ends with the program unless a clipboard manager takes it: the window goes
+    // at once, the manager gets its chance, and nothing of ours runs meanwhile.
+    services_.clipboard->KeepAfterExit([this] { hide(); });
     if (exit_)
         exit_();
 }

@@ -17,6 +17,21 @@ const QString kLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton
 
 enum class Fill { Complete, Failed, WindowClosed };
 
+// What a sheet cell holds, in UTF-16 units; the spreadsheet refuses a longer text.
+constexpr qsizetype kCellUnits = 32767;
+
+// Cuts `text` to what a cell holds, never between the two halves of a surrogate pair.
+// Returns whether it was cut.
+bool CutToCell(QString& text) {
+    if (text.size() <= kCellUnits)
+        return false;
+    qsizetype keep = kCellUnits;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    text.truncate(keep);
+    return true;
+}
+
 } // namespace
 
 bool SaveResultsAsExcelFileIsExcelInstalled(Spreadsheet& spreadsheet, Dialogs& dialogs,
@@ -61,7 +76,8 @@ void SpreadsheetExport::Run() {
     op.Step(104, [&] { empty = results_.RowCount() == 0; });
     if (empty)
         return;
-    op.Step(106, [&] { window_.SetPointer(PointerState::Busy); });
+    BusyPointerHold busy(window_);
+    op.Step(106, [&] { busy.Take(); });
 
     // A failure that leaves no workbook to fill, or a list that changed under the export,
     // would fail again for every later cell: it is reported once and the export stops.
@@ -82,6 +98,7 @@ void SpreadsheetExport::Run() {
         }
         int m = 0;
         int sheetRows = 0;
+        bool cutNamed = false;
         if (!op.Step(118, [&] {
                 m = results_.RowCount();
                 sheetRows = app->SheetRows();
@@ -112,14 +129,29 @@ void SpreadsheetExport::Run() {
                 op.Step(126, [] { YieldToEventLoop(); });
                 if (window_.Closed())
                     return Fill::WindowClosed;
+                bool cut = false;
                 if (!op.Step(128, [&] {
                         QString text =
                             c == 1 ? results_.Text(r - 1) : results_.SubItem(r - 1, c - 1);
                         if (c > 1)
                             text.remove(QLatin1Char('='));
+                        cut = CutToCell(text);
                         app->SetCellText(r + 1, c, text);
                     }))
                     return Fill::Failed;
+                if (cut && !cutNamed) {
+                    // The rest of the sheet is sound: named once, and the export goes on.
+                    cutNamed = true;
+                    op.Step(128, [&] {
+                        throw std::runtime_error(
+                            QStringLiteral("Results row %1 holds a text longer than the %2 "
+                                           "characters a cell holds; it is cut to fit, as is "
+                                           "every such text after it")
+                                .arg(r)
+                                .arg(kCellUnits)
+                                .toStdString());
+                    });
+                }
             }
         }
         return Fill::Complete;
@@ -134,7 +166,7 @@ void SpreadsheetExport::Run() {
             op.Step(132, [&] { app->MakeVisible(); });
         }
     }
-    op.Step(134, [&] { window_.SetPointer(PointerState::Default); });
+    op.Step(134, [&] { busy.Release(); });
 }
 
 } // namespace fennaway

@@ -3,6 +3,7 @@
 #include "export/ReportText.h"
 #include "platform/BlockingCall.h"
 #include "platform/FileDialogs.h"
+#include "platform/FileSync.h"
 #include "platform/Yield.h"
 #include "shared/PathNames.h"
 #include "ui/GuardedOperation.h"
@@ -10,6 +11,7 @@
 #include "ui/ProgressIndicator.h"
 #include "ui/WindowSurface.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -35,7 +37,7 @@ void WriteLine(QSaveFile& file, std::string& line) {
     EndReportLine(line);
     const auto size = static_cast<qint64>(line.size());
     if (file.write(line.data(), size) != size)
-        throw std::runtime_error(file.errorString().toStdString());
+        throw std::runtime_error(WriteFailure(file).toStdString());
 }
 
 } // namespace
@@ -91,6 +93,9 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
     std::unique_ptr<QSaveFile> file;
     going = going && op.Step(154, [&] {
         file = makeFile ? makeFile(filePath) : std::make_unique<QSaveFile>(filePath);
+        // A file the user may write in a folder they may not: no temporary file can stand
+        // beside it, so it is written in place. Only there can a failure part-way leave it cut.
+        file->setDirectWriteFallback(!QFileInfo(QFileInfo(filePath).absolutePath()).isWritable());
     });
     going = going && op.Step(156, [&] {
         if (!file->open(QIODevice::WriteOnly))
@@ -160,11 +165,16 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
     }
     if (going) {
         op.Step(232, [&] {
-            // The commit syncs the file to disk before it replaces the target, and replacing a
-            // large file frees its blocks: together long enough to freeze the window. Nothing
-            // is connected to the file, and nothing here touches it until the commit is over.
-            if (!RunWhileYielding([&] { return file->commit(); }))
-                throw std::runtime_error(file->errorString().toStdString());
+            // The sync to disk and the replacement, which frees a large file's blocks, together
+            // take long enough to freeze the window. Nothing is connected to the file, and
+            // nothing here touches it until the commit is over. The last buffered write and the
+            // sync are checked before the target is replaced: the commit would replace it
+            // with a cut file all the same.
+            RunWhileYielding([&] {
+                FlushToDisk(*file);
+                if (!file->commit())
+                    throw std::runtime_error(file->errorString().toStdString());
+            });
         });
     }
     // 234, 236: an unfinished temporary file is removed with its object; the target stays.
@@ -185,10 +195,11 @@ void SaveResultsAsTextFile(const ListModel& results, FileDialogs& fileDialogs,
     op.Step(104, [&] { path = fileDialogs.SaveFile(kSaveTitle, kSaveFilter); });
     if (path.isEmpty()) // 106: cancelled
         return;
-    op.Step(108, [&] { window.SetPointer(PointerState::Busy); });
+    BusyPointerHold busy(window);
+    op.Step(108, [&] { busy.Take(); });
     op.Step(110,
             [&] { SaveListviewProperlySpaced(results, path, progressBar, reporter, makeFile); });
-    op.Step(112, [&] { window.SetPointer(PointerState::Default); });
+    op.Step(112, [&] { busy.Release(); });
 }
 
 } // namespace fennaway

@@ -44,7 +44,8 @@ void ExtractionRun::Start() {
         runInProgress_ = false; // 158
         return;
     }
-    op.Step(106, [&] { window_.SetPointer(PointerState::Busy); });
+    BusyPointerHold busy(window_);
+    op.Step(106, [&] { busy.Take(); });
 
     std::unique_ptr<exif::clsEXIF> reader; // one per run, made on the first file
     QString path;
@@ -89,7 +90,7 @@ void ExtractionRun::Start() {
         });
     }
     reader.reset();
-    op.Step(150, [&] { window_.SetPointer(PointerState::Default); });
+    op.Step(150, [&] { busy.Release(); });
     op.Step(148, [&] { window_.SetProgressValue(0); });
     op.Step(152, [&] { window_.SetProgressText(QStringLiteral("Progress Bar")); });
     op.Step(154, [&] {

@@ -55,7 +55,8 @@ void AddAllFilesInFolder(Dialogs& dialogs, FileDialogs& fileDialogs, Settings& s
     op.Step(333, [&] { lastFolder = folder; });
     op.Step(334, [&] { settings.Write(lastFolderKey, lastFolder); });
 
-    op.Step(110, [&] { window.SetPointer(PointerState::Busy); });
+    BusyPointerHold busy(window);
+    op.Step(110, [&] { busy.Take(); });
     WindowScanHost host(window, reporter);
     FolderList folders;
     op.Step(112, [&] { folders = {{folder + QLatin1Char('/'), nullptr}}; });
@@ -68,7 +69,7 @@ void AddAllFilesInFolder(Dialogs& dialogs, FileDialogs& fileDialogs, Settings& s
         [&](const QString& path) { fileList.AppendRow(path); });
     if (host.Stopped())
         return;
-    op.Step(134, [&] { window.SetPointer(PointerState::Default); });
+    op.Step(134, [&] { busy.Release(); });
 }
 
 } // namespace fennaway

@@ -1,7 +1,13 @@
 #include "platform/Clipboard.h"
 
+#include "platform/ClipboardHandOver.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 namespace fennaway {
 
@@ -19,6 +25,45 @@ bool QtClipboard::SetText(const QString& text, int format) {
         return false;
     clipboard->setText(text, QClipboard::Clipboard);
     return true;
+}
+
+void QtClipboard::KeepAfterExit(const std::function<void()>& beforeWait) {
+    constexpr int kWaitMs = 5000;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr || !clipboard->ownsClipboard())
+        return;
+    const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard); // the text we placed
+    if (data == nullptr || !data->hasText())
+        return;
+    const QByteArray text = data->text().toUtf8();
+    std::function<bool(unsigned)> ours;
+#if QT_CONFIG(xcb)
+    // Qt may not yet have heard that another program took the clipboard: the owner window
+    // must be one that Qt's own connection made (its ids share the connection's base).
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        const xcb_setup_t* setup = xcb_get_setup(x11->connection());
+        ours = [base = setup->resource_id_base, mask = setup->resource_id_mask](unsigned owner) {
+            return (owner & ~mask) == base;
+        };
+    }
+#endif
+    if (!ours)
+        return;
+    HandClipboardTextToManager(
+        nullptr, text, ours,
+        [&] {
+            if (beforeWait)
+                beforeWait();
+#if QT_CONFIG(xcb)
+            // What the window asked of the display (to be hidden) leaves now, not at the next
+            // turn of an event loop that will never come.
+            if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+                xcb_flush(x11->connection());
+#endif
+        },
+        kWaitMs);
 }
 
 } // namespace fennaway

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace fennaway {
 
 // The desktop's clipboard. Each call may fail while another program holds the clipboard;
@@ -12,6 +14,10 @@ public:
     virtual bool Clear() = 0;
     // Format 0 is plain text; another number names a format of the platform's own.
     virtual bool SetText(const QString& text, int format) = 0;
+    // Called as the program ends: where the copied text would go with it, a clipboard
+    // manager is given the chance to keep it first. `beforeWait` runs only when there is
+    // something to wait for. Runs no event loop.
+    virtual void KeepAfterExit(const std::function<void()>& beforeWait) { (void)beforeWait; }
 };
 
 // QClipboard. Plain text only: there are no numbered clipboard formats here, so any other
@@ -20,6 +26,9 @@ class QtClipboard final : public Clipboard {
 public:
     bool Clear() override;
     bool SetText(const QString& text, int format) override;
+    // On X11, when we own the clipboard and a clipboard manager runs: hands it the text,
+    // waiting five seconds at most.
+    void KeepAfterExit(const std::function<void()>& beforeWait) override;
 };
 
 } // namespace fennaway

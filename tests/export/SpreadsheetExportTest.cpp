@@ -291,6 +291,56 @@ TEST_F(SpreadsheetExportTest, RowsBeyondTheSheetAreNamedOnceAndWhatFitsIsShown) 
     }
 }
 
+TEST_F(SpreadsheetExportTest, TextsLongerThanACellHoldsAreCutNamedOnceAndTheExportGoesOn) {
+    const QString a32767(32767, QLatin1Char('a'));
+    const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80"); // one pair of UTF-16 units
+    // Row 2 is the first too long; row 3's text fits once its "=" are dropped; row 4's cut
+    // would fall inside a surrogate pair; row 5's tag is too long.
+    Fill({{"Make:", "Acme", true},
+          {"UserComment:", a32767 + "bc", true},
+          {"Note:", "==" + a32767, true},
+          {"Maker:", a32767.left(32766) + smiley + "z", true},
+          {a32767 + "t", "v", true}});
+
+    form->PushButton13_Click();
+
+    const QString box = ErrorAt(128, "Results row 2 holds a text longer than the 32767 characters "
+                                     "a cell holds; it is cut to fit, as is every such text after "
+                                     "it");
+    EXPECT_EQ(MessageTexts(), std::vector<QString>{box});
+    EXPECT_EQ(Calls(sheet.log), kShown);
+    EXPECT_EQ(sheet.cells.at({2, 2}), "Acme");
+    EXPECT_EQ(sheet.cells.at({3, 2}), a32767);
+    EXPECT_EQ(sheet.cells.at({4, 2}), a32767);
+    EXPECT_EQ(sheet.cells.at({5, 2}), a32767.left(32766));
+    EXPECT_EQ(sheet.cells.at({6, 1}), a32767);
+    EXPECT_EQ(sheet.cells.at({6, 2}), "v");
+    EXPECT_EQ(form->Pointer(), PointerState::Default);
+
+    // The spreadsheet itself takes what was cut: a workbook is written and handed on.
+    QTemporaryDir bin, temp;
+    ASSERT_TRUE(bin.isValid() && temp.isValid());
+    WriteFile(bin.filePath("soffice"), "#!/bin/sh\n");
+    QFile::setPermissions(bin.filePath("soffice"), QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    QStringList opened;
+    CalcSpreadsheet calc(
+        {.tempRoot = temp.path(), .launcher = [&](const QString&, const QStringList& arguments) {
+             opened = arguments;
+             return true;
+         }});
+    UseSpreadsheet(calc);
+    Fill({{"Maker:", a32767.left(32766) + smiley + smiley, true}});
+    dialogs.messages.clear();
+    form->PushButton13_Click();
+    qputenv("PATH", path);
+    EXPECT_EQ(MessageTexts().size(), 1u);
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_GT(QFileInfo(opened[2]).size(), 0);
+    form.reset(); // before `calc` goes
+}
+
 TEST_F(SpreadsheetExportTest, WithNoSpreadsheetProgramOnPathBothMessagesComeInOrder) {
     QTemporaryDir emptyBin, temp;
     ASSERT_TRUE(emptyBin.isValid() && temp.isValid());
