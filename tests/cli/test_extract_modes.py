@@ -182,9 +182,9 @@ def test_readme_parallel_recipe():
         code, out, err = run("--json", "-r", "--ext", "jpg", archive)
         assert code == 0, err
         expected = out.splitlines()
-        assert sorted(got) == sorted(expected), (got, expected)
         files = sorted(os.path.relpath(json.loads(line)["file"], archive) for line in got)
         assert files == ["B.JPG", "a.jpg", "sub/c.jpg", "sub/deeper/d.jpg", "two words/e.jpg"], files
+        assert sorted(got) == sorted(expected)
 
 
 def main():
