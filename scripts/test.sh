@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: the test suite, the same
 # suite under AddressSanitizer + UndefinedBehaviorSanitizer, the command's threads under
-# ThreadSanitizer, a bounded fuzz run of the EXIF
-# reader, and the end-to-end run of the real program under Xvfb.
+# ThreadSanitizer, a bounded fuzz run of the EXIF reader, and the end-to-end run of the real
+# program under Xvfb.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
