@@ -147,31 +147,29 @@ int main(int argc, char** argv) {
                                message += ": " + failure + "\n";
                                std::fputs(message.c_str(), stderr);
                            });
+    const cli::NextPath next = [&source](std::string& path) { return source.Next(path); };
 
     const auto format = cli::MakeOutputFormat(options.mode);
     cli::OutputSink out(stdout);
     bool anyFailed = false;
     try {
         format->Begin(out.Buffer());
-        cli::ReadInOrder([&](std::string& path) { return source.Next(path); }, options.jobs,
-                         makeReader,
-                         [&](cli::FileResult&& result) {
-                             format->File(result, out.Buffer());
-                             if (result.state == exif::ParseState::Failed) {
-                                 anyFailed = true;
-                                 // The error follows the rows it belongs to on a terminal.
-                                 out.Flush(true);
-                                 std::string message = "fennaway-extract: ";
-                                 cli::AppendEscapedCell(message, result.path);
-                                 message += ": ";
-                                 message += IsDirectory(result.path)
-                                                ? "is a folder (use -r to read the files in it)"
-                                                : result.error;
-                                 message += '\n';
-                                 std::fputs(message.c_str(), stderr);
-                             }
-                             out.Flush();
-                         });
+        cli::ReadInOrder(next, options.jobs, makeReader, [&](cli::FileResult&& result) {
+            format->File(result, out.Buffer());
+            if (result.state == exif::ParseState::Failed) {
+                anyFailed = true;
+                // The error follows the rows it belongs to on a terminal.
+                out.Flush(true);
+                std::string message = "fennaway-extract: ";
+                cli::AppendEscapedCell(message, result.path);
+                message += ": ";
+                message += IsDirectory(result.path) ? "is a folder (use -r to read the files in it)"
+                                                    : result.error;
+                message += '\n';
+                std::fputs(message.c_str(), stderr);
+            }
+            out.Flush();
+        });
         format->End(out.Buffer());
         out.Flush(true);
     } catch (const cli::OutputError& e) {
