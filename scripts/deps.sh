@@ -16,7 +16,7 @@ test_packages=(
   clang libclang-rt-14-dev
   libexiv2-dev libimage-exiftool-perl
   xvfb x11-utils xdotool imagemagick xclip
-  libreoffice-calc unzip python3
+  libreoffice-calc unzip python3 parallel
   desktop-file-utils appstream dpkg-dev file
 )
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: the test suite, the same
-# suite under AddressSanitizer + UndefinedBehaviorSanitizer, a bounded fuzz run of the EXIF
-# reader, and the end-to-end run of the real program under Xvfb.
+# suite under AddressSanitizer + UndefinedBehaviorSanitizer, the command's threads under
+# ThreadSanitizer, a bounded fuzz run of the EXIF reader, and the end-to-end run of the real
+# program under Xvfb.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -19,6 +20,16 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DFENNAWAY_SANITIZE=ON -DFENNAWAY_TESTS=ON -DFENNAWAY_BENCH=OFF >/dev/null
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+
+echo "== thread sanitizer: the command's threads"
+# Only the command's tests: its threads are the only ones that share data.
+cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DFENNAWAY_TSAN=ON -DFENNAWAY_GUI=OFF -DFENNAWAY_TESTS=ON -DFENNAWAY_BENCH=OFF >/dev/null
+cmake --build "$root/build-tsan" -j "$jobs" --target test_cli test_extract fennaway-extract
+export TSAN_OPTIONS=halt_on_error=1
+"$root/build-tsan/bin/test_cli"
+"$root/build-tsan/bin/test_extract" --gtest_filter='ExtractCli.Jobs*:ExtractCli.GnuOptionForms'
+unset TSAN_OPTIONS
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
   echo "== fuzz"

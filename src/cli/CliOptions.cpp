@@ -1,10 +1,43 @@
 #include "cli/CliOptions.h"
 
 #include <charconv>
+#include <getopt.h>
 #include <string_view>
 
 namespace fennaway::cli {
 namespace {
+
+// Values of the options that have no short form.
+enum LongOnly : int {
+    kVersion = 256,
+    kIni,
+    kNoIni,
+    kCsv,
+    kJson,
+    kReport,
+    kExt,
+    kFilesFrom,
+};
+
+constexpr option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"ini", required_argument, nullptr, kIni},
+    {"no-ini", no_argument, nullptr, kNoIni},
+    {"csv", no_argument, nullptr, kCsv},
+    {"json", no_argument, nullptr, kJson},
+    {"report", no_argument, nullptr, kReport},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"ext", required_argument, nullptr, kExt},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"files-from", required_argument, nullptr, kFilesFrom},
+    {"null", no_argument, nullptr, '0'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// A leading ':' makes a missing value its own answer; opterr = 0 keeps getopt quiet, so
+// every message is the command's own.
+constexpr const char* kShortOptions = ":hrj:0";
 
 ParsedCommandLine UsageError(std::string message) {
     ParsedCommandLine parsed;
@@ -13,87 +46,116 @@ ParsedCommandLine UsageError(std::string message) {
     return parsed;
 }
 
+std::string MissingValue(int option) {
+    switch (option) {
+    case kIni:
+        return "--ini needs a path";
+    case kExt:
+        return "--ext needs an extension";
+    case kFilesFrom:
+        return "--files-from needs a file (- for standard input)";
+    default:
+        return "-j needs a number of threads";
+    }
+}
+
 } // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     ParsedCommandLine parsed;
     CliOptions& o = parsed.options;
-    bool optionsDone = false;
-    bool modeGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (optionsDone || arg == "-" || !arg.starts_with("-")) {
-            o.inputs.emplace_back(arg);
-            continue;
-        }
-        // "--name=value" and "--name value" both work for options that take a value.
-        std::string_view name = arg;
-        std::string inlineValue;
-        bool hasInline = false;
-        if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-            name = arg.substr(0, eq);
-            inlineValue = std::string(arg.substr(eq + 1));
-            hasInline = true;
-        }
-        const auto value = [&](std::string& into) -> bool {
-            if (hasInline) {
-                into = inlineValue;
-                return true;
-            }
-            if (i + 1 == args.size())
-                return false;
-            into = args[++i];
-            return true;
-        };
-        const auto setMode = [&](OutputMode mode) -> bool {
-            if (modeGiven && o.mode != mode)
-                return false;
-            o.mode = mode;
-            modeGiven = true;
-            return true;
-        };
-        const auto flag = [&](std::string_view n) { return name == n && !hasInline; };
+    // getopt permutes its array, so it gets a copy.
+    std::vector<std::string> storage;
+    storage.reserve(args.size() + 1);
+    storage.emplace_back("fennaway-extract");
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    argv.reserve(storage.size() + 1);
+    for (std::string& s : storage)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(storage.size());
 
-        if (name == "--") {
-            optionsDone = true;
-        } else if (flag("-h") || flag("--help")) {
+    optind = 0; // 0, not 1: glibc then starts afresh, permutation state included
+    opterr = 0;
+    bool modeGiven = false;
+    for (;;) {
+        const int c = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+        if (c == -1)
+            break;
+        switch (c) {
+        case 'h':
             parsed.action = ParsedCommandLine::Action::Help;
             return parsed;
-        } else if (flag("--version")) {
+        case kVersion:
             parsed.action = ParsedCommandLine::Action::Version;
             return parsed;
-        } else if (name == "--ini") {
-            if (!value(o.iniPath) || o.iniPath.empty())
-                return UsageError("--ini needs a path");
-        } else if (flag("--csv") || flag("--json") || flag("--report")) {
-            const OutputMode mode = name == "--csv"    ? OutputMode::Csv
-                                    : name == "--json" ? OutputMode::Json
-                                                       : OutputMode::Report;
-            if (!setMode(mode))
+        case kIni:
+            o.iniPath = optarg;
+            if (o.iniPath.empty())
+                return UsageError(MissingValue(kIni));
+            break;
+        case kNoIni:
+            o.noIni = true;
+            break;
+        case kCsv:
+        case kJson:
+        case kReport: {
+            const OutputMode mode = c == kCsv    ? OutputMode::Csv
+                                    : c == kJson ? OutputMode::Json
+                                                 : OutputMode::Report;
+            if (modeGiven && o.mode != mode)
                 return UsageError("--csv, --json and --report exclude each other");
-        } else if (flag("-r") || flag("--recursive")) {
+            o.mode = mode;
+            modeGiven = true;
+            break;
+        }
+        case 'r':
             o.recursive = true;
-        } else if (name == "--ext") {
-            if (!value(o.extension) || o.extension.empty())
-                return UsageError("--ext needs an extension");
-        } else if (name == "-j" || name == "--jobs" || (arg.starts_with("-j") && arg.size() > 2)) {
-            std::string count;
-            if (arg.starts_with("-j") && arg.size() > 2)
-                count = std::string(arg.substr(2));
-            else if (!value(count))
-                return UsageError("-j needs a number of threads");
+            break;
+        case kExt:
+            o.extension = optarg;
+            if (o.extension.empty())
+                return UsageError(MissingValue(kExt));
+            break;
+        case 'j': {
+            const std::string_view count = optarg;
             int jobs = 0;
             const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), jobs);
             if (ec != std::errc() || end != count.data() + count.size() || jobs < 1 || jobs > 256)
                 return UsageError("-j takes a whole number from 1 to 256");
             o.jobs = jobs;
-        } else {
-            return UsageError("unknown option " + std::string(arg));
+            break;
+        }
+        case kFilesFrom:
+            if (*optarg == '\0')
+                return UsageError(MissingValue(kFilesFrom));
+            o.filesFrom.emplace_back(optarg);
+            break;
+        case '0':
+            o.nullSeparated = true;
+            break;
+        case ':':
+            return UsageError(MissingValue(optopt));
+        default:
+            // '?': an unknown short option names itself; otherwise a long option was unknown,
+            // ambiguous or given a value it does not take, and getopt has moved past it.
+            if (optopt > 0 && optopt < 256 &&
+                std::string_view("hrj0").find(static_cast<char>(optopt)) == std::string_view::npos)
+                return UsageError("unknown option -" + std::string(1, static_cast<char>(optopt)));
+            return UsageError("unknown option " + std::string(argv[optind - 1]));
         }
     }
+    for (int i = optind; i < argc; ++i)
+        o.inputs.emplace_back(argv[i]);
+
     if (o.extension != "*" && !o.recursive)
         return UsageError("--ext goes with -r");
-    if (o.inputs.empty())
+    if (o.noIni && !o.iniPath.empty())
+        return UsageError("--ini and --no-ini exclude each other");
+    if (o.nullSeparated && o.filesFrom.empty())
+        return UsageError("-0 goes with --files-from");
+    if (o.inputs.empty() && o.filesFrom.empty())
         return UsageError("no files given");
     return parsed;
 }

@@ -8,12 +8,16 @@ namespace fennaway::cli {
 enum class OutputMode { Rows, Csv, Json, Report };
 
 struct CliOptions {
-    std::string iniPath; // empty: exif.ini beside the program
+    std::string iniPath; // empty: exif.ini beside the program, unless noIni
+    bool noIni = false;  // read without any exif.ini
     OutputMode mode = OutputMode::Rows;
     bool recursive = false;
     std::string extension = "*";
     int jobs = 1;
     std::vector<std::string> inputs;
+    // Lists of further paths ("-" is standard input), read after `inputs`, in this order.
+    std::vector<std::string> filesFrom;
+    bool nullSeparated = false; // the lists' names end with NUL instead of a line feed
 };
 
 // What the command line asks for: a run, the help, the version, or a usage error.
@@ -23,6 +27,8 @@ struct ParsedCommandLine {
     std::string error; // the usage error's message
 };
 
+// GNU conventions: short options bundle (-rj2), options may follow the file names, and "--"
+// ends the options.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 } // namespace fennaway::cli

@@ -1,7 +1,7 @@
 // fennaway-extract: the rows that "Start Extrating" would add, for scripting.
 #include "cli/CliOptions.h"
-#include "cli/FolderFiles.h"
 #include "cli/OutputFormats.h"
+#include "cli/PathSource.h"
 #include "cli/ReadInOrder.h"
 #include "exif/FileAccess.h"
 #include "exif/clsEXIF.h"
@@ -19,6 +19,7 @@ using namespace fennaway;
 
 constexpr const char* kHelp =
     R"(Usage: fennaway-extract [OPTION]... FILE...
+  or:  fennaway-extract [OPTION]... --files-from LIST [FILE]...
 
 Reads the EXIF data of each FILE, in order, and prints the rows that Fennaway's
 "Start Extrating" adds to its results list, one row per line:
@@ -48,18 +49,29 @@ Output (one of):
 Options:
   --ini PATH   restyle values with this exif.ini (default: exif.ini beside
                this program, if there is one)
+  --no-ini     read without any exif.ini
   -r, --recursive
                read the files of each FOLDER argument and of all its
                sub-folders, in the order of the window's folder scan
   --ext EXT    with -r, only files with this extension (default: *, all)
-  -j N         read with N threads; the output is the same as with one
+  -j, --jobs N read with N threads; the output is the same as with one
+  --files-from LIST
+               after the FILE arguments, read the files named in LIST, one
+               a line, in order ("-" is standard input); an empty line is
+               skipped, a carriage return before the line feed is part of
+               the name; -r applies to folders named there too
+  -0, --null   the names in LIST end with a NUL byte, not a line feed
+               (find ... -print0 | fennaway-extract -0 --files-from -)
   -h, --help   show this help
   --version    show the version
   --           treat every further argument as a file
 
+Short options may be bundled (-rj2), and options may follow the file names.
+
 Exit status: 0 when every file was read (with or without EXIF data), 1 when a
-file could not be read or the output could not be written, 2 on a usage error or
-an --ini that is not a readable file.
+file could not be read, a LIST broke off or the output could not be written, 2 on
+a usage error, an --ini that is not a readable file or a LIST that cannot be
+opened.
 )";
 
 std::string ProgramFolder(const char* argv0) {
@@ -105,40 +117,44 @@ int main(int argc, char** argv) {
     if (!options.iniPath.empty() && !IsReadableFile(options.iniPath))
         return Usage("--ini " + options.iniPath + ": not a readable file");
 
+    std::vector<std::unique_ptr<cli::PathList>> lists;
+    for (const std::string& name : options.filesFrom) {
+        std::string error;
+        auto list = cli::PathList::Open(name, options.nullSeparated, error);
+        if (!list)
+            return Usage("--files-from " + name + ": " + error);
+        lists.push_back(std::move(list));
+    }
+
     const std::string programFolder = ProgramFolder(argv[0]);
     const char separator = LocaleDecimalSeparator();
     const auto makeReader = [&] {
-        exif::clsEXIF reader = options.iniPath.empty()
+        // An empty path names no file: the reader then looks for no exif.ini at all.
+        exif::clsEXIF reader = options.noIni ? exif::clsEXIF::WithIniPath("")
+                               : options.iniPath.empty()
                                    ? exif::clsEXIF(programFolder)
                                    : exif::clsEXIF::WithIniPath(options.iniPath);
         reader.SetDecimalSeparator(separator);
         return reader;
     };
 
-    std::vector<std::string> files;
-    bool scanFailed = false;
-    for (const std::string& input : options.inputs) {
-        if (!options.recursive || !IsDirectory(input)) {
-            files.push_back(input);
-            continue;
-        }
-        cli::ForEachFileInTree(
-            input, options.extension, [&](const std::string& path) { files.push_back(path); },
-            [&](const std::string& failure) {
-                scanFailed = true;
-                std::string message = "fennaway-extract: ";
-                cli::AppendEscapedCell(message, input);
-                message += ": " + failure + "\n";
-                std::fputs(message.c_str(), stderr);
-            });
-    }
+    bool sourceFailed = false;
+    cli::PathSource source(options, std::move(lists),
+                           [&](const std::string& what, const std::string& failure) {
+                               sourceFailed = true;
+                               std::string message = "fennaway-extract: ";
+                               cli::AppendEscapedCell(message, what);
+                               message += ": " + failure + "\n";
+                               std::fputs(message.c_str(), stderr);
+                           });
+    const cli::NextPath next = [&source](std::string& path) { return source.Next(path); };
 
     const auto format = cli::MakeOutputFormat(options.mode);
     cli::OutputSink out(stdout);
     bool anyFailed = false;
     try {
         format->Begin(out.Buffer());
-        cli::ReadInOrder(files, options.jobs, makeReader, [&](cli::FileResult&& result) {
+        cli::ReadInOrder(next, options.jobs, makeReader, [&](cli::FileResult&& result) {
             format->File(result, out.Buffer());
             if (result.state == exif::ParseState::Failed) {
                 anyFailed = true;
@@ -161,5 +177,5 @@ int main(int argc, char** argv) {
                      e.what());
         return 1;
     }
-    return anyFailed || scanFailed ? 1 : 0;
+    return anyFailed || sourceFailed ? 1 : 0;
 }

@@ -2,12 +2,27 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 namespace fennaway::cli {
+namespace {
+
+// Files go to the threads and results come back a batch at a time, so that the lock and the
+// wake-ups cost little per file. Batches start small and grow, so a short run still spreads
+// over every thread and the first results come out soon.
+constexpr std::size_t kLargestBatch = 32;
+// Batches handed out and not yet written, per thread: enough to keep the threads busy while
+// the calling thread writes, few enough that a slow consumer holds little in memory.
+constexpr std::size_t kBatchesPerThread = 4;
+
+struct Batch {
+    std::vector<std::string> paths;
+    std::vector<FileResult> results;
+    bool read = false; // the results are in
+};
+
+} // namespace
 
 FileResult ReadOne(exif::clsEXIF& reader, const std::string& path) {
     FileResult result;
@@ -22,74 +37,125 @@ FileResult ReadOne(exif::clsEXIF& reader, const std::string& path) {
     return result;
 }
 
-void ReadInOrder(const std::vector<std::string>& paths, int jobs,
-                 const std::function<exif::clsEXIF()>& makeReader,
+void ReadInOrder(const NextPath& next, int jobs, const std::function<exif::clsEXIF()>& makeReader,
                  const std::function<void(FileResult&&)>& onResult) {
-    const std::size_t count = paths.size();
-    const std::size_t threads =
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), count);
-    if (threads <= 1) {
+    if (jobs <= 1) {
         exif::clsEXIF reader = makeReader();
-        for (const std::string& path : paths)
+        std::string path;
+        while (next(path))
             onResult(ReadOne(reader, path));
         return;
     }
 
-    // Workers take the next index; results wait in a window until every earlier one is out.
-    // The window is bounded so a slow consumer never holds the whole archive in memory.
-    const std::size_t window = 64 * threads;
+    // Batches live in a ring of slots; batch number n is in slot n % ring.size(). The calling
+    // thread fills and writes out batches, workers read them. Between being taken and being
+    // read a batch belongs to the worker that took it.
+    const auto threads = static_cast<std::size_t>(jobs);
+    std::vector<Batch> ring(kBatchesPerThread * threads);
     std::mutex mutex;
-    std::condition_variable ready;   // a result arrived
-    std::condition_variable advance; // the consumer moved on
-    std::deque<std::optional<FileResult>> pending(count < window ? count : window);
-    std::size_t next = 0;     // next index to read
-    std::size_t consumed = 0; // results handed out
+    std::condition_variable toRead; // a batch was handed out, or the run ends
+    std::condition_variable wasRead;
+    std::size_t issued = 0;   // batches handed out; written by the calling thread, under the lock
+    std::size_t taken = 0;    // batches a worker took
+    std::size_t consumed = 0; // batches written out; written by the calling thread, under the lock
+    bool noMore = false;      // every batch has been handed out
     bool stop = false;
 
     const auto worker = [&] {
         exif::clsEXIF reader = makeReader();
         std::unique_lock lock(mutex);
         for (;;) {
-            advance.wait(lock, [&] { return stop || next >= count || next < consumed + window; });
-            if (stop || next >= count)
+            toRead.wait(lock, [&] { return stop || taken < issued || noMore; });
+            if (stop || taken == issued)
                 return;
-            const std::size_t index = next++;
+            const std::size_t number = taken++;
+            Batch& batch = ring[number % ring.size()];
             lock.unlock();
-            FileResult result = ReadOne(reader, paths[index]);
+            batch.results.clear();
+            for (const std::string& path : batch.paths)
+                batch.results.push_back(ReadOne(reader, path));
             lock.lock();
-            pending[index % window] = std::move(result);
-            ready.notify_all();
+            batch.read = true;
+            if (number == consumed)
+                wasRead.notify_one();
         }
     };
+
     std::vector<std::thread> pool;
     pool.reserve(threads);
-    for (std::size_t t = 0; t < threads; ++t)
-        pool.emplace_back(worker);
-
-    try {
-        while (consumed < count) {
-            std::unique_lock lock(mutex);
-            auto& slot = pending[consumed % window];
-            ready.wait(lock, [&] { return slot.has_value(); });
-            FileResult result = std::move(*slot);
-            slot.reset();
-            ++consumed;
-            advance.notify_all();
-            lock.unlock();
-            onResult(std::move(result));
-        }
-    } catch (...) {
+    const auto finish = [&] {
         {
             std::lock_guard lock(mutex);
+            noMore = true;
             stop = true;
         }
-        advance.notify_all();
+        toRead.notify_all();
         for (auto& t : pool)
             t.join();
+    };
+
+    try {
+        std::size_t batchSize = 1;
+        bool sourceDone = false;
+        std::string path;
+        for (;;) {
+            // Hand out batches until the ring is full or the paths run out.
+            std::size_t added = 0;
+            while (!sourceDone && issued + added < consumed + ring.size()) {
+                Batch& batch = ring[(issued + added) % ring.size()];
+                batch.paths.clear();
+                while (batch.paths.size() < batchSize && !sourceDone) {
+                    if (next(path))
+                        batch.paths.push_back(path);
+                    else
+                        sourceDone = true;
+                }
+                if (!batch.paths.empty())
+                    ++added;
+                batchSize = std::min(batchSize * 2, kLargestBatch);
+            }
+            if (added > 0 || sourceDone) {
+                {
+                    std::lock_guard lock(mutex);
+                    issued += added;
+                    noMore = sourceDone;
+                }
+                toRead.notify_all();
+                while (pool.size() < threads && pool.size() < issued)
+                    pool.emplace_back(worker);
+            }
+            if (consumed == issued)
+                break; // sourceDone: a batch is handed out whenever a path is left
+            Batch& batch = ring[consumed % ring.size()];
+            {
+                std::unique_lock lock(mutex);
+                wasRead.wait(lock, [&] { return batch.read; });
+                batch.read = false;
+            }
+            for (FileResult& result : batch.results)
+                onResult(std::move(result));
+            std::lock_guard lock(mutex);
+            ++consumed;
+        }
+    } catch (...) {
+        finish();
         throw;
     }
-    for (auto& t : pool)
-        t.join();
+    finish();
+}
+
+void ReadInOrder(const std::vector<std::string>& paths, int jobs,
+                 const std::function<exif::clsEXIF()>& makeReader,
+                 const std::function<void(FileResult&&)>& onResult) {
+    std::size_t index = 0;
+    ReadInOrder(
+        [&](std::string& path) {
+            if (index == paths.size())
+                return false;
+            path = paths[index++];
+            return true;
+        },
+        jobs, makeReader, onResult);
 }
 
 } // namespace fennaway::cli

@@ -66,6 +66,8 @@ std::string FoldCase(std::string_view text) {
 }
 
 void IniFile::Refresh() noexcept {
+    if (path_.empty()) // no profile file at all: nothing to look at
+        return;
     try {
         const std::optional<FileStamp> now = RegularFileStamp(path_);
         if (known_ && now == stamp_ && !recent_)

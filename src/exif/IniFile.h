@@ -12,7 +12,7 @@ namespace fennaway::exif {
 // Reader of a profile file (sections in brackets, key = value). It keeps a parsed copy only
 // while the file's identity, size and times stay the same, and re-reads a file modified
 // within the last seconds, whose times may not move with the next edit. Only a regular file
-// counts: anything else reads as no entries.
+// counts: anything else reads as no entries. An empty path names no file and costs no look.
 class IniFile {
 public:
     explicit IniFile(std::string path) : path_(std::move(path)) {}

@@ -10,6 +10,8 @@ import csv
 import io
 import json
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -151,6 +153,38 @@ def test_threads_give_identical_output():
         one = run(*mode, "-j", "1", *files)
         for jobs in ("2", "7"):
             assert run(*mode, "-j", jobs, *files) == one, (mode, jobs)
+
+
+def test_readme_parallel_recipe():
+    """The README's recipe for an archive, run here without --sshlogin, reads the same files
+    as one -r over the whole archive, the photos in its top folder included."""
+    readme = open(os.path.join(os.path.dirname(__file__), "..", "..", "README.md")).read()
+    section = readme[readme.index("#### An archive larger than one machine"):]
+    start = section.index("```sh\n") + 6
+    recipe = section[start:section.index("\n```", start)]
+    with tempfile.TemporaryDirectory() as d:
+        archive = os.path.join(d, "my archive")
+        for folder in ("", "sub", "sub/deeper", "two words", ".Trash-1000"):
+            os.makedirs(os.path.join(archive, folder), exist_ok=True)
+        for i, name in enumerate(["a.jpg", "B.JPG", "~lock.jpg", ".hidden.jpg", "notes.txt",
+                                  "sub/c.jpg", "sub/deeper/d.jpg", "two words/e.jpg",
+                                  ".Trash-1000/f.jpg"]):
+            shutil.copy(GOOD[i % len(GOOD)], os.path.join(archive, name))
+        script = recipe.replace("/archive", "'" + archive + "'")
+        script = re.sub(r"--sshlogin \S+ ", "", script)
+        script = script.replace("> archive.jsonl", "> " + os.path.join(d, "out.jsonl"))
+        assert "--sshlogin" not in script and archive in script, script
+        env = {**os.environ, "LC_ALL": "C", "PATH": os.path.abspath(BIN) + os.pathsep + os.environ["PATH"]}
+        p = subprocess.run(["bash", "-euo", "pipefail", "-c", script], env=env, cwd=d,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        assert p.returncode == 0, p.stderr.decode()
+        got = open(os.path.join(d, "out.jsonl"), "rb").read().splitlines()
+        code, out, err = run("--json", "-r", "--ext", "jpg", archive)
+        assert code == 0, err
+        expected = out.splitlines()
+        files = sorted(os.path.relpath(json.loads(line)["file"], archive) for line in got)
+        assert files == ["B.JPG", "a.jpg", "sub/c.jpg", "sub/deeper/d.jpg", "two words/e.jpg"], files
+        assert sorted(got) == sorted(expected)
 
 
 def main():

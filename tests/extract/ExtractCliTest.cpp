@@ -214,4 +214,126 @@ TEST_F(ExtractCli, HelpAndUsageErrors) {
     EXPECT_EQ(r.out, "FILE\t--help\n\tCould not open the file.\n");
 }
 
+// Short options bundle, options may follow the files, "--" ends them; the command's own
+// messages and status 2 stay.
+TEST_F(ExtractCli, GnuOptionForms) {
+    Blob blob;
+    blob.ifd0 = {Short(274, 6)};
+    const std::string photo = dir_.Write("a.jpg", blob.Build());
+    std::filesystem::create_directory(dir_.Path() / "f");
+    dir_.Write("f/b.jpg", blob.Build());
+    const std::string folder = (dir_.Path() / "f").string();
+    const std::string ini = dir_.Write("empty.ini", "");
+    const Result expected = Run({"--csv", "-r", "-j", "2", "--ini", ini, photo, folder});
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--csv", "-rj2", "--ini", ini, photo, folder},
+             {photo, "-rj", "2", folder, "--csv", "--ini=" + ini},
+             {photo, "--ini", ini, folder, "--jobs=2", "--csv", "--recursive"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, expected.out);
+    }
+    const Result unknown = Run({photo, "-rx"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err, "fennaway-extract: unknown option -x\n"
+                           "Try 'fennaway-extract --help'.\n");
+    const Result dashed = Run({"--ini", ini, "--", photo, "-r"});
+    EXPECT_EQ(dashed.status, 1);
+    EXPECT_EQ(dashed.out,
+              "FILE\t" + photo + "\nOrientation:\t6\n\t\nFILE\t-r\n\tCould not open the file.\n");
+}
+
+// --files-from: after the file arguments, in order, from a file or standard input; lines or
+// NUL-ended names; -r opens the folders named there.
+TEST_F(ExtractCli, FilesFromAList) {
+    Blob blob;
+    blob.ifd0 = {Short(274, 1)};
+    const std::string a = dir_.Write("a.jpg", blob.Build());
+    const std::string odd = dir_.Write("line\nbreak.jpg", blob.Build());
+    const std::string cr = dir_.Write("cr.jpg\r", blob.Build());
+    std::filesystem::create_directory(dir_.Path() / "f");
+    const std::string inFolder = dir_.Write("f/b.jpg", blob.Build());
+    const std::string folder = (dir_.Path() / "f").string();
+    const std::string ini = dir_.Write("empty.ini", "");
+    const auto rows = [](const std::string& path) {
+        return "FILE\t" + path + "\nOrientation:\t1\n\t\n";
+    };
+    const auto escaped = [](std::string path) { return path.replace(path.find('\n'), 1, "\\n"); };
+
+    const std::string lines = dir_.Write("lines.txt", a + "\n\n" + cr + "\n" + folder + "\n");
+    Result r = Run({"--ini", ini, "--files-from", lines, "-r", a});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, rows(a) + rows(a) + "FILE\t" + dir_.Path().string() + "/cr.jpg\\r\n" +
+                         "Orientation:\t1\n\t\n" + rows(inFolder));
+
+    const std::string nul = dir_.Write("nul.list", odd + '\0' + a + '\0');
+    r = Run({"--ini", ini, "-0", "--files-from", "-"}, "LC_ALL=C", " <" + Quote(nul));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, rows(escaped(odd)) + rows(a));
+
+    // An empty list and no files: nothing to do, and nothing went wrong.
+    r = Run({"--files-from", "-"}, "LC_ALL=C", " </dev/null");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    // A list that cannot be opened is refused before anything is read.
+    for (const std::string& list : {(dir_.Path() / "none.txt").string(), folder}) {
+        r = Run({a, "--files-from", list});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err.starts_with("fennaway-extract: --files-from " + list + ": ")) << r.err;
+    }
+}
+
+// --no-ini reads without the exif.ini beside the program.
+TEST_F(ExtractCli, NoIni) {
+    Blob blob;
+    blob.ifd0 = {Short(274, 1)};
+    const std::string photo = dir_.Write("a.jpg", blob.Build());
+    const auto program = dir_.Path() / "program";
+    std::filesystem::create_directory(program);
+    std::filesystem::copy_file(exe_, program / "fennaway-extract");
+    dir_.Write("program/exif.ini", "[Orientation]\n1=top-left\n");
+    exe_ = (program / "fennaway-extract").string();
+    EXPECT_EQ(Run({photo}).out, "FILE\t" + photo + "\nOrientation:\ttop-left\n\t\n");
+    const Result r = Run({photo, "--no-ini"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "FILE\t" + photo + "\nOrientation:\t1\n\t\n");
+}
+
+// Threads hand files and results over in batches; whatever the count, the output is the
+// output of one thread. (Also run under ThreadSanitizer by the test script.)
+TEST_F(ExtractCli, JobsGiveTheOutputOfOneThread) {
+    std::string list;
+    for (int i = 0; i < 150; ++i) {
+        const std::string name = std::to_string(i) + ".jpg";
+        if (i % 9 == 4) {
+            list += (dir_.Path() / ("missing" + name)).string();
+        } else if (i % 6 == 1) {
+            list += dir_.Write(name, std::string(20 + i, 'x'));
+        } else {
+            Blob blob;
+            blob.ifd0 = {Short(274, static_cast<std::uint16_t>(i)), Ascii(271, name)};
+            list += dir_.Write(name, blob.Build());
+        }
+        list += '\n';
+    }
+    const std::string listFile = dir_.Write("list.txt", list);
+    const std::string ini = dir_.Write("empty.ini", "");
+    for (const char* mode : {"--json", "--report"}) {
+        const Result one = Run({mode, "--ini", ini, "-j1", "--files-from", listFile});
+        EXPECT_EQ(one.status, 1);
+        for (const char* jobs : {"-j2", "-j5", "-j64"}) {
+            SCOPED_TRACE(std::string(mode) + " " + jobs);
+            const Result many = Run({mode, "--ini", ini, jobs, "--files-from", listFile});
+            EXPECT_EQ(many.status, one.status);
+            EXPECT_EQ(many.out, one.out);
+            EXPECT_EQ(many.err, one.err);
+        }
+    }
+}
+
 } // namespace

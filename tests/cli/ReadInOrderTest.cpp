@@ -1,0 +1,109 @@
+#include "cli/ReadInOrder.h"
+#include "../exif/ExifFixture.h"
+#include "../exif/ReaderHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using namespace fixture;
+using fennaway::cli::FileResult;
+using fennaway::cli::ReadInOrder;
+using fennaway::exif::clsEXIF;
+
+// Files of every outcome, each with a listing of its own, so a result handed out of turn or
+// read twice shows.
+std::vector<std::string> MakeFiles(const TempDir& dir, int count) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = std::to_string(i) + ".jpg";
+        if (i % 7 == 3) {
+            paths.push_back((dir.Path() / ("missing-" + name)).string());
+        } else if (i % 5 == 1) {
+            paths.push_back(dir.Write(name, std::string(50 + i, 'x')));
+        } else {
+            Blob blob;
+            blob.ifd0 = {Short(274, static_cast<std::uint16_t>(i)), Ascii(271, name)};
+            paths.push_back(dir.Write(name, blob.Build()));
+        }
+    }
+    return paths;
+}
+
+clsEXIF MakeReader() {
+    return clsEXIF::WithIniPath("");
+}
+
+std::vector<FileResult> ReadAll(const std::vector<std::string>& paths, int jobs) {
+    std::vector<FileResult> results;
+    ReadInOrder(paths, jobs, MakeReader, [&](FileResult&& r) { results.push_back(std::move(r)); });
+    return results;
+}
+
+// Every count around the batch sizes, with as many threads as files and more.
+TEST(ReadInOrder, ThreadsGiveTheResultsOfOne) {
+    TempDir dir;
+    const std::vector<std::string> all = MakeFiles(dir, 300);
+    for (const int count : {0, 1, 2, 3, 7, 31, 64, 65, 300}) {
+        const std::vector<std::string> paths(all.begin(), all.begin() + count);
+        const std::vector<FileResult> one = ReadAll(paths, 1);
+        ASSERT_EQ(one.size(), paths.size());
+        for (const int jobs : {2, 3, 8}) {
+            SCOPED_TRACE(std::to_string(count) + " files, -j " + std::to_string(jobs));
+            const std::vector<FileResult> many = ReadAll(paths, jobs);
+            ASSERT_EQ(many.size(), one.size());
+            for (std::size_t i = 0; i < one.size(); ++i) {
+                EXPECT_EQ(many[i].path, paths[i]);
+                EXPECT_EQ(many[i].info, one[i].info) << i;
+                EXPECT_EQ(many[i].error, one[i].error) << i;
+                EXPECT_EQ(many[i].state, one[i].state) << i;
+            }
+        }
+    }
+}
+
+// The paths are asked for a bounded stretch ahead of the results, so a list of any length
+// streams through.
+TEST(ReadInOrder, AsksForPathsOnlyAShortWayAhead) {
+    TempDir dir;
+    const std::string file = MakeFiles(dir, 1).front();
+    for (const int jobs : {1, 2, 4}) {
+        SCOPED_TRACE(jobs);
+        constexpr std::size_t kPaths = 5000;
+        std::size_t given = 0;
+        std::size_t handed = 0;
+        std::size_t mostAhead = 0;
+        ReadInOrder(
+            [&](std::string& path) {
+                if (given == kPaths)
+                    return false;
+                ++given;
+                mostAhead = std::max(mostAhead, given - handed);
+                path = file;
+                return true;
+            },
+            jobs, MakeReader, [&](FileResult&&) { ++handed; });
+        EXPECT_EQ(handed, kPaths);
+        EXPECT_LE(mostAhead, 200u * static_cast<std::size_t>(jobs));
+    }
+}
+
+// A failed write ends the run: the error comes out, and no thread is left behind.
+TEST(ReadInOrder, AnErrorInTheConsumerStopsTheRun) {
+    TempDir dir;
+    const std::vector<std::string> paths = MakeFiles(dir, 500);
+    for (const int jobs : {1, 3}) {
+        std::size_t handed = 0;
+        EXPECT_THROW(ReadInOrder(paths, jobs, MakeReader,
+                                 [&](FileResult&&) {
+                                     if (++handed == 40)
+                                         throw std::runtime_error("full");
+                                 }),
+                     std::runtime_error);
+        EXPECT_EQ(handed, 40u);
+    }
+}
+
+} // namespace
