@@ -5,6 +5,7 @@
 //   fennaway-filemanager-standin FILE
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QFile>
 #include <QObject>
 #include <QStringList>
