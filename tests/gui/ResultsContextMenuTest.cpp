@@ -158,7 +158,8 @@ TEST_F(ResultsContextMenuTest, TickAllChangesTheListInOneSignalAndOnePaint) {
     w.ListView2()->viewport()->installEventFilter(&counter);
     QSignalSpy changed(&results, &QAbstractItemModel::dataChanged);
     QTest::keyClick(&menu, Qt::Key_T);
-    QCoreApplication::processEvents();
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
     EXPECT_EQ(changed.size(), 1);
     EXPECT_EQ(counter.paints, 1);
     EXPECT_EQ(Ticked(results).size(), static_cast<std::size_t>(results.RowCount()));
