@@ -3,7 +3,8 @@
 # on the session bus. On a private X server and a private session bus (dbus-run-session), a
 # stand-in file manager owns org.freedesktop.FileManager1; the samples are loaded and
 # extracted, the first result row is right-clicked, and the menu's letter F is pressed. The
-# stand-in must receive ShowItems with the URI of the first sample.
+# stand-in must receive ShowItems with the URI of the first sample. BUILD_DIR/e2e/showinfolder.png
+# is the screen while the menu is open.
 #
 #   scripts/e2e/showinfolder.sh BUILD_DIR
 #
@@ -19,7 +20,7 @@ fi
 
 # shellcheck source=scripts/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
-[[ $# -eq 1 && $1 != -h && $1 != --help ]] || e2e_usage 2 10
+[[ $# -eq 1 && $1 != -h && $1 != --help ]] || e2e_usage 2 11
 e2e_build_dir "$1"
 EXE=$BUILD/bin/fennaway
 STANDIN=$BUILD/bin/fennaway-filemanager-standin
@@ -62,6 +63,8 @@ timeout 5 xdotool mousemove --sync "$x" "$y"
 sleep 0.2
 xdotool click 3
 sleep 0.5
+mkdir -p "$(dirname "$SHOT")"
+import -window root "$SHOT" && log "screenshot with the menu open: $SHOT"
 log "press F (Show in Folder)"
 xdotool key f
 
