@@ -102,7 +102,10 @@ Form1::Form1(QString programFolder, Services services, QWidget* parent)
     resultsMenu_ = std::make_unique<ResultsMenu>(*resultsModel_, *this, *services_.shell);
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    // The menu's entries hold row references into the results list: gone before the list.
+    listView2Menu_->clear();
+}
 
 void Form1::BuildControls() {
     setObjectName(QStringLiteral("Form1"));
@@ -411,7 +414,7 @@ void Form1::ListView2_ContextMenu(QPoint position) {
 void Form1::ListView2_ContextMenuKey() {
     const QModelIndex current = listView2_->currentIndex();
     if (current.isValid()) {
-        listView2_->scrollTo(current);
+        listView2_->RevealRow(current.row());
         PopUpListView2Menu(current.row(), listView2_->visualRect(current).bottomLeft());
     } else {
         PopUpListView2Menu(-1, QPoint(0, 0));
