@@ -16,6 +16,8 @@ test_packages=(
   clang libclang-rt-14-dev
   libexiv2-dev libimage-exiftool-perl
   xvfb x11-utils xdotool imagemagick xclip
+  # a private session bus for the stand-in file manager ("Show in Folder")
+  dbus-daemon dbus-bin
   libreoffice-calc unzip python3 parallel
   desktop-file-utils appstream dpkg-dev file
 )

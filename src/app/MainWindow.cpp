@@ -15,6 +15,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/Shell.h"
 #include "platform/Spreadsheet.h"
+#include "results/ResultsMenu.h"
 #include "ui/CaptionProgressBar.h"
 #include "ui/ContrastStyle.h"
 #include "ui/CursorImage.h"
@@ -29,12 +30,14 @@
 #include "ui/Settings.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -97,9 +100,13 @@ Form1::Form1(QString programFolder, Services services, QWidget* parent)
         [this](const QMimeData& data) { ListView1_OLEDragDrop(data); });
     run_ = std::make_unique<ExtractionRun>(*fileModel_, *resultsModel_, *this, *services_.dialogs,
                                            *errorBox_, appTitle_, programFolder_);
+    resultsMenu_ = std::make_unique<ResultsMenu>(*resultsModel_, *this, *services_.shell);
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    // The menu's entries hold row references into the results list: gone before the list.
+    listView2Menu_->clear();
+}
 
 void Form1::BuildControls() {
     setObjectName(QStringLiteral("Form1"));
@@ -171,6 +178,10 @@ void Form1::BuildControls() {
     listView1_->setAccessibleDescription(listView1_->toolTip());
     listView2_->setAccessibleDescription(listView2_->toolTip());
     TickOnSpace(*listView2_);
+    listView2_->installEventFilter(this); // the Menu key and Shift+F10
+    listView2Menu_ = new QMenu(this);
+    listView2Menu_->setObjectName(QStringLiteral("ListView2Menu"));
+    listView2Menu_->setAccessibleName(QStringLiteral("Results list menu"));
     for (QPushButton* button : buttons_) {
         if (button) {
             button->setAccessibleName(button->text());
@@ -341,6 +352,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (listView1_ && (watched == listView1_ || watched == listView1_->viewport())) {
         if (ForwardListView1Event(watched, event))
             return true;
+    } else if (listView2_ && (watched == listView2_ || watched == listView2_->viewport()) &&
+               ForwardListView2Event(watched, event)) {
+        return true;
     } else if (event->type() == QEvent::MouseMove) {
         if (listView2_ && watched == listView2_->viewport())
             ListView2_MouseMove();
@@ -379,6 +393,50 @@ bool Form1::ForwardListView1Event(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+// Returns true when the list must not see the event.
+bool Form1::ForwardListView2Event(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ContextMenu) {
+        const auto* request = static_cast<QContextMenuEvent*>(event);
+        if (request->reason() == QContextMenuEvent::Mouse && watched == listView2_->viewport())
+            ListView2_ContextMenu(request->pos());
+        else
+            ListView2_ContextMenuKey();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && watched == listView2_) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+            (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+            ListView2_ContextMenuKey();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Form1::ListView2_ContextMenu(QPoint position) {
+    PopUpListView2Menu(listView2_->indexAt(position).row(), position);
+}
+
+// The menu opens below the current row, or at the list's corner when there is none.
+void Form1::ListView2_ContextMenuKey() {
+    const QModelIndex current = listView2_->currentIndex();
+    if (current.isValid()) {
+        listView2_->RevealRow(current.row());
+        PopUpListView2Menu(current.row(), listView2_->visualRect(current).bottomLeft());
+    } else {
+        PopUpListView2Menu(-1, QPoint(0, 0));
+    }
+}
+
+// Shown without waiting for the choice: a run that yields to the event loop would otherwise
+// stand still while the menu is open.
+void Form1::PopUpListView2Menu(int row, QPoint viewportPosition) {
+    resultsMenu_->Fill(*listView2Menu_, row);
+    listView2Menu_->popup(listView2_->viewport()->mapToGlobal(viewportPosition));
 }
 
 void Form1::ListView1_MouseDown() {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class QMenu;
 class QMimeData;
 class QPushButton;
 
@@ -22,6 +23,7 @@ class CaptionProgressBar;
 class ErrorBox;
 class ListModel;
 class ReportListView;
+class ResultsMenu;
 
 // The main window. Handlers are plain methods named after control and event; the widgets
 // only forward their events to them.
@@ -70,6 +72,13 @@ public:
     void ListView1_OLEDragOver(const QMimeData& data, Qt::DropAction& effect);
     void ListView1_OLEDragDrop(const QMimeData& data);
 
+    // Results list: its context menu, from a right-click (`position` in the list's viewport)
+    // or from the keyboard (the Menu key, Shift+F10: the current row).
+    void ListView2_ContextMenu(QPoint position);
+    void ListView2_ContextMenuKey();
+    QMenu* ListView2Menu() const { return listView2Menu_; }
+    ResultsMenu& ListView2MenuHandlers() { return *resultsMenu_; }
+
     // WindowSurface
     PointerState Pointer() const override { return pointer_; }
     void SetPointer(PointerState state) override;
@@ -101,6 +110,8 @@ private:
     void ApplyPointer();
     void ApplyListView1Pointer();
     bool ForwardListView1Event(QObject* watched, QEvent* event);
+    bool ForwardListView2Event(QObject* watched, QEvent* event);
+    void PopUpListView2Menu(int row, QPoint viewportPosition);
     void RemoveSelectedFile();
 
     QString programFolder_;
@@ -122,6 +133,8 @@ private:
     std::array<QPushButton*, 14> buttons_{};
 
     std::unique_ptr<ExtractionRun> run_;
+    std::unique_ptr<ResultsMenu> resultsMenu_;
+    QMenu* listView2Menu_ = nullptr;
     PointerState pointer_ = PointerState::Default;
     std::optional<QCursor> handCursor_; // none when HAND-M.CUR is absent or unreadable
     bool closed_ = false;

@@ -4,7 +4,7 @@ namespace fennaway {
 
 std::vector<ResultRow> ResultRowsForFile(std::string_view path, std::string_view info) {
     std::vector<ResultRow> rows;
-    rows.push_back({"FILE", std::string(path)});
+    rows.push_back({std::string(kFileRowTag), std::string(path)});
     ForEachListingRow(info, [&](std::string_view tag, std::string_view value) {
         rows.push_back({std::string(tag), std::string(value)});
     });

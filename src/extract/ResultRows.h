@@ -6,6 +6,9 @@
 
 namespace fennaway {
 
+// The Tag cell of the row that opens each file's rows; its Value cell holds the path.
+inline constexpr std::string_view kFileRowTag = "FILE";
+
 // One row of the results list: the "Tag" cell and the "Value" cell.
 struct ResultRow {
     std::string tag;

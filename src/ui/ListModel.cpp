@@ -216,6 +216,45 @@ void ListModel::SetChecked(int row, bool checked) {
     EmitChanged(row, 0, CheckRoles());
 }
 
+void ListModel::SetCheckedRange(int first, int last, bool checked) {
+    if (first > last) {
+        return;
+    }
+    CheckRow(first);
+    CheckRow(last);
+    std::fill(checked_.begin() + first, checked_.begin() + last + 1, checked);
+    EmitCheckedChanged(first, last);
+}
+
+int ListModel::SetCheckedWhereText(std::string_view text, bool checked) {
+    int first = -1;
+    int last = -1;
+    int count = 0;
+    for (int row = 0; row < RowCount(); ++row) {
+        const Span& span = Cell(row, 0);
+        if (span.length == text.size() &&
+            (span.length == 0 || std::string_view(pool_.At(span), span.length) == text)) {
+            checked_[static_cast<std::size_t>(row)] = checked;
+            ++count;
+            if (row < shown_) {
+                first = first < 0 ? row : first;
+                last = row;
+            }
+        }
+    }
+    if (first >= 0) {
+        EmitCheckedChanged(first, last);
+    }
+    return count;
+}
+
+void ListModel::EmitCheckedChanged(int first, int last) {
+    last = std::min(last, shown_ - 1);
+    if (first <= last) {
+        emit dataChanged(createIndex(first, 0), createIndex(last, 0), CheckRoles());
+    }
+}
+
 void ListModel::RemoveRow(int row) {
     CheckRow(row);
     ShowPendingRows();

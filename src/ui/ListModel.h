@@ -49,6 +49,11 @@ public:
     std::string_view CellUtf8(int row, int column) const;
     bool Checked(int row) const;
     void SetChecked(int row, bool checked);
+    // Ticks or unticks rows `first` to `last` (inclusive). Views hear of it in one change
+    // signal, so ticking a million rows costs one repaint, not one per row.
+    void SetCheckedRange(int first, int last, bool checked);
+    // The same for every row whose text (column 0) equals `text`; returns how many there are.
+    int SetCheckedWhereText(std::string_view text, bool checked);
     void RemoveRow(int row);
     void Clear();
 
@@ -78,6 +83,7 @@ private:
     };
 
     void EmitChanged(int row, int column, const QList<int>& roles);
+    void EmitCheckedChanged(int first, int last);
 
     void CheckRow(int row) const;
     void CheckColumn(int column) const;

@@ -160,6 +160,60 @@ TEST_F(ListModelTest, SignalsNameTheChangedCells) {
     EXPECT_EQ(model.ColumnCount(), 2); // clearing keeps the columns
 }
 
+// Ticking in bulk tells the views once, over the rows they have seen, and touches nothing but
+// the ticks; rows not shown yet are ticked too and read so when they are.
+TEST_F(ListModelTest, BulkTicksSignalOnceOverTheShownRows) {
+    ListModel model(true);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    AddResultColumns(model);
+    const QStringList tags{"FILE", "Make:", "", "FILE", "Make:", "Model:"};
+    for (const QString& tag : tags) {
+        model.SetSubItem(model.AppendRow(tag), 1, tag + "value");
+    }
+    QCoreApplication::processEvents();
+    model.AppendRow("Make:"); // not shown yet
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const auto ticks = [&] {
+        std::vector<int> rows;
+        for (int r = 0; r < model.RowCount(); ++r) {
+            if (model.Checked(r)) {
+                rows.push_back(r);
+            }
+        }
+        return rows;
+    };
+
+    EXPECT_EQ(model.SetCheckedWhereText("Make:", true), 3);
+    EXPECT_EQ(ticks(), (std::vector{1, 4, 6}));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex(), model.index(1, 0));
+    EXPECT_EQ(changed[0][1].toModelIndex(), model.index(4, 0));
+    EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>{Qt::CheckStateRole});
+
+    model.SetCheckedRange(0, model.RowCount() - 1, true);
+    EXPECT_EQ(ticks(), (std::vector{0, 1, 2, 3, 4, 5, 6}));
+    ASSERT_EQ(changed.size(), 2);
+    EXPECT_EQ(changed[1][0].toModelIndex(), model.index(0, 0));
+    EXPECT_EQ(changed[1][1].toModelIndex(), model.index(5, 0));
+
+    model.SetCheckedRange(3, 5, false);
+    EXPECT_EQ(model.SetCheckedWhereText("", false), 1); // the empty Tag cell is a name too
+    EXPECT_EQ(ticks(), (std::vector{0, 1, 6}));
+    EXPECT_EQ(model.SetCheckedWhereText("Lens:", true), 0);
+    EXPECT_EQ(changed.size(), 4);      // a name no row has changes nothing and says nothing
+    model.SetCheckedRange(2, 1, true); // an empty range
+    EXPECT_EQ(changed.size(), 4);
+    EXPECT_THROW(model.SetCheckedRange(0, model.RowCount(), true), std::out_of_range);
+    EXPECT_THROW(model.SetCheckedRange(-1, 0, true), std::out_of_range);
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.data(model.index(6, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
+    for (int r = 0; r < static_cast<int>(tags.size()); ++r) {
+        EXPECT_EQ(model.Text(r), tags[r]);
+        EXPECT_EQ(model.SubItem(r, 1), tags[r] + "value");
+    }
+}
+
 TEST_F(ListModelTest, RowReferencesFollowTheirRow) {
     ListModel model(false);
     model.AddColumn("File(s)", 9000);

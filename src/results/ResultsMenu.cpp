@@ -1,0 +1,123 @@
+#include "results/ResultsMenu.h"
+
+#include "platform/FileAttributes.h"
+#include "platform/Shell.h"
+#include "results/PhotoRows.h"
+#include "ui/ListModel.h"
+#include "ui/WindowSurface.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <functional>
+
+namespace fennaway {
+namespace {
+
+// A text shown as it stands: "&" would otherwise mark a shortcut letter.
+QString Literal(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+bool ResultsMenu::Busy() const {
+    return window_.Pointer() == PointerState::Busy;
+}
+
+void ResultsMenu::TickAll() {
+    if (!Busy())
+        results_.SetCheckedRange(0, results_.RowCount() - 1, true);
+}
+
+void ResultsMenu::UntickAll() {
+    if (!Busy())
+        results_.SetCheckedRange(0, results_.RowCount() - 1, false);
+}
+
+void ResultsMenu::TickRowsNamed(int row) {
+    TickRowsNamed(row, true);
+}
+
+void ResultsMenu::UntickRowsNamed(int row) {
+    TickRowsNamed(row, false);
+}
+
+void ResultsMenu::TickRowsNamed(int row, bool checked) {
+    if (Busy() || row < 0 || row >= results_.RowCount())
+        return;
+    const std::string tag(results_.CellUtf8(row, 0));
+    if (!tag.empty())
+        results_.SetCheckedWhereText(tag, checked);
+}
+
+void ResultsMenu::TickPhotoRows(int row) {
+    if (Busy())
+        return;
+    if (const auto photo = PhotoRowsAt(results_, row))
+        results_.SetCheckedRange(photo->fileRow, photo->lastRow, true);
+}
+
+QString ResultsMenu::ExistingPhoto(int row) const {
+    const auto photo = PhotoRowsAt(results_, row);
+    return photo && IsExistingFile(photo->path) ? photo->path : QString();
+}
+
+void ResultsMenu::OpenPhoto(int row) {
+    if (Busy())
+        return;
+    if (const QString path = ExistingPhoto(row); !path.isEmpty())
+        shell_.OpenFile(path);
+}
+
+void ResultsMenu::ShowInFolder(int row) {
+    if (Busy())
+        return;
+    if (const QString path = ExistingPhoto(row); !path.isEmpty())
+        shell_.ShowInFolder(path);
+}
+
+void ResultsMenu::Fill(QMenu& menu, int row) {
+    menu.clear();
+    const bool idle = !Busy();
+    const bool onRow = row >= 0 && row < results_.RowCount();
+    // The row is held by reference: the list may change between the menu's opening and the
+    // choice, and a handler then acts on the row where it stands now, or not at all.
+    const QPersistentModelIndex ref = onRow ? results_.RowRef(row) : QPersistentModelIndex();
+    const auto add = [&](const QString& text, const QString& name, bool enabled,
+                         std::function<void(int)> handler) {
+        QAction* action = menu.addAction(text);
+        action->setObjectName(name);
+        action->setEnabled(idle && enabled);
+        QObject::connect(action, &QAction::triggered, &menu, [ref, onRow, handler] {
+            const int at = onRow ? ListModel::PositionOf(ref) : -1;
+            if (!onRow || at >= 0)
+                handler(at);
+        });
+    };
+    const bool hasRows = results_.RowCount() > 0;
+    add(QStringLiteral("&Tick All"), QStringLiteral("TickAll"), hasRows,
+        [this](int) { TickAll(); });
+    add(QStringLiteral("&Untick All"), QStringLiteral("UntickAll"), hasRows,
+        [this](int) { UntickAll(); });
+    const QString tag = onRow ? results_.Text(row) : QString();
+    if (!tag.isEmpty()) {
+        menu.addSeparator();
+        add(QStringLiteral("Tick Rows &Named \"%1\"").arg(Literal(tag)),
+            QStringLiteral("TickRowsNamed"), true, [this](int at) { TickRowsNamed(at); });
+        add(QStringLiteral("Untick Rows Na&med \"%1\"").arg(Literal(tag)),
+            QStringLiteral("UntickRowsNamed"), true, [this](int at) { UntickRowsNamed(at); });
+    }
+    menu.addSeparator();
+    const auto photo = onRow ? PhotoRowsAt(results_, row) : std::nullopt;
+    add(QStringLiteral("Tick This &Photo's Rows"), QStringLiteral("TickPhotoRows"),
+        photo.has_value(), [this](int at) { TickPhotoRows(at); });
+    menu.addSeparator();
+    const bool exists = photo && IsExistingFile(photo->path);
+    add(QStringLiteral("&Open Photo"), QStringLiteral("OpenPhoto"), exists,
+        [this](int at) { OpenPhoto(at); });
+    add(QStringLiteral("Show in &Folder"), QStringLiteral("ShowInFolder"), exists,
+        [this](int at) { ShowInFolder(at); });
+}
+
+} // namespace fennaway

@@ -1,0 +1,58 @@
+// The desktop's viewer and file browser as the window asks for them, caught at Qt's URL
+// handler so that nothing is opened.
+#include "platform/Shell.h"
+
+#include "support/QtApp.h"
+
+#include <QDesktopServices>
+#include <QObject>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace fennaway {
+namespace {
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> opened;
+public slots:
+    void Open(const QUrl& url) { opened.push_back(url); }
+};
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::EnsureQApplication();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+    }
+    void TearDown() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    UrlCatcher catcher;
+    QtShell shell;
+};
+
+TEST_F(ShellTest, OpensFilesAndFoldersByTheirFileUrl) {
+    shell.OpenFile(QStringLiteral("/photos/a b#1.jpg"));
+    shell.OpenFolder(QStringLiteral("\"/photos/trip\""));
+    ASSERT_EQ(catcher.opened.size(), 2u);
+    EXPECT_EQ(catcher.opened[0].toLocalFile(), "/photos/a b#1.jpg");
+    EXPECT_EQ(catcher.opened[1].toLocalFile(), "/photos/trip");
+}
+
+// Without a session bus no file manager can select the file: its folder opens instead.
+// (Each test runs in a process of its own, so the bus is not connected yet.)
+TEST_F(ShellTest, ShowInFolderWithoutABusOpensTheFolder) {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    shell.ShowInFolder(QStringLiteral("/photos/trip/a.jpg"));
+    ASSERT_EQ(catcher.opened.size(), 1u);
+    EXPECT_EQ(catcher.opened[0].toLocalFile(), "/photos/trip");
+}
+
+} // namespace
+} // namespace fennaway
+
+#include "ShellTest.moc"
