@@ -70,8 +70,22 @@ std::string ProgramFolder(const char* argv0) {
     return exe.parent_path().string();
 }
 
+constexpr const char* kFolderMessage = "is a folder (use -r to read the files in it)";
+
+// A line on standard error, its control characters escaped when that is a terminal.
+void PrintError(const std::string& line) {
+    static const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    if (!terminal) {
+        std::fputs(line.c_str(), stderr);
+        return;
+    }
+    std::string shown;
+    cli::AppendForTerminal(shown, line);
+    std::fputs(shown.c_str(), stderr);
+}
+
 int Usage(const std::string& message) {
-    std::fprintf(stderr, "fennaway-extract: %s\nTry 'fennaway-extract --help'.\n", message.c_str());
+    PrintError("fennaway-extract: " + message + "\nTry 'fennaway-extract --help'.\n");
     return 2;
 }
 
@@ -106,7 +120,10 @@ int main(int argc, char** argv) {
         return Usage("--ini " + options.iniPath + ": not a readable file");
 
     const std::string programFolder = ProgramFolder(argv[0]);
-    const char separator = LocaleDecimalSeparator();
+    // Machine formats are read by programs, which expect "." wherever the run took place.
+    const bool machineFormat =
+        options.mode == cli::OutputMode::Csv || options.mode == cli::OutputMode::Json;
+    const char separator = machineFormat ? '.' : LocaleDecimalSeparator();
     const auto makeReader = [&] {
         exif::clsEXIF reader = options.iniPath.empty()
                                    ? exif::clsEXIF(programFolder)
@@ -129,28 +146,27 @@ int main(int argc, char** argv) {
                 std::string message = "fennaway-extract: ";
                 cli::AppendEscapedCell(message, input);
                 message += ": " + failure + "\n";
-                std::fputs(message.c_str(), stderr);
+                PrintError(message);
             });
     }
 
     const auto format = cli::MakeOutputFormat(options.mode);
-    cli::OutputSink out(stdout);
+    cli::OutputSink out(stdout, ::isatty(STDOUT_FILENO) == 1);
     bool anyFailed = false;
     try {
         format->Begin(out.Buffer());
         cli::ReadInOrder(files, options.jobs, makeReader, [&](cli::FileResult&& result) {
+            if (result.state == exif::ParseState::Failed && IsDirectory(result.path))
+                result.error = kFolderMessage;
             format->File(result, out.Buffer());
-            if (result.state == exif::ParseState::Failed) {
+            if (result.Failed()) {
                 anyFailed = true;
                 // The error follows the rows it belongs to on a terminal.
                 out.Flush(true);
                 std::string message = "fennaway-extract: ";
                 cli::AppendEscapedCell(message, result.path);
-                message += ": ";
-                message += IsDirectory(result.path) ? "is a folder (use -r to read the files in it)"
-                                                    : result.error;
-                message += '\n';
-                std::fputs(message.c_str(), stderr);
+                message += ": " + result.error + '\n';
+                PrintError(message);
             }
             out.Flush();
         });

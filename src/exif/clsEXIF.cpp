@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <string_view>
+#include <system_error>
 
 namespace fennaway::exif {
 namespace {
@@ -36,6 +37,7 @@ void clsEXIF::ImageFile(const std::string& path) {
 
 void clsEXIF::ParseBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
     imageFile_ = path;
+    refusal_.clear();
     Assign(path, bytes.first(std::min(bytes.size(), kWindowSize)));
 }
 
@@ -56,10 +58,14 @@ void clsEXIF::Assign(const std::string&, std::span<const std::uint8_t> window) {
 
 std::span<const std::uint8_t> clsEXIF::ReadFileWindow(const std::string& path) {
     std::size_t got = 0;
-    switch (ReadFileStart(path, buffer_, got)) {
+    int error = 0;
+    refusal_.clear();
+    switch (ReadFileStart(path, buffer_, got, error)) {
     case StartRead::NotRegular: // no length: a missing file, a folder, a FIFO, a device
         return {};
     case StartRead::Unreadable: // present but locked or refused: filler that holds no marker
+        refusal_ = error != 0 ? std::error_code(error, std::generic_category()).message()
+                              : "The file could not be read.";
         buffer_.fill(0);
         return {buffer_.data(), buffer_.size()};
     case StartRead::Read:
@@ -174,6 +180,12 @@ std::int32_t clsEXIF::MetaInfo(std::int32_t tagNumber, std::string& text) const 
     }
     text = "Tag " + std::to_string(tagNumber) + " not found.";
     return 0;
+}
+
+std::span<const TagRecord> clsEXIF::Records() const {
+    if (state_ != ParseState::Parsed || !tags_ || tagCount_ < 1)
+        return {};
+    return std::span<const TagRecord>(*tags_).subspan(1, tagCount_ - 1);
 }
 
 std::string clsEXIF::GetTagName(std::int32_t tagNumber) const {

@@ -35,6 +35,12 @@ public:
     std::int32_t MetaInfo(std::int32_t tagNumber, std::string& text) const;
     std::string GetTagName(std::int32_t tagNumber) const;
     std::string ListInfo() const;
+    // The entries that ListInfo lists, in its order, with their names and whole texts: none
+    // unless the state is Parsed.
+    std::span<const TagRecord> Records() const;
+    // Why the last file's bytes could not be read although the file is there (as "Permission
+    // denied"); empty otherwise. The state is then NotExif, as the window shows such a file.
+    const std::string& ReadRefusal() const { return refusal_; }
 
     ParseState State() const { return state_; }
     const std::string& IniPath() const { return ini_.Path(); }
@@ -52,6 +58,7 @@ private:
     void Assign(const std::string& path, std::span<const std::uint8_t> window);
 
     std::string imageFile_;
+    std::string refusal_;
     bool intel_ = false;
     ParseState state_ = ParseState::Parsed;
     TagRecord& NextRecord();
