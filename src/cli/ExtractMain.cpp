@@ -30,18 +30,26 @@ empty row; a file without EXIF data, or one that cannot be read, gives a message
 row instead of the tags. Inside a cell a backslash is written \\, a tab \t, a
 carriage return \r and a line feed \n, so every row stays on one line.
 
-A file that fails to read also gets the reader's error on standard error (its
-name escaped as above), and the run goes on with the next file.
+A file that cannot be read (missing, damaged, a folder, or its bytes refused)
+also gets the reason on standard error (its name escaped as above), the same text
+as the CSV value and the JSON error, and the run goes on with the next file.
 
 Numbers such as 2.8 use the decimal separator of the locale (LC_ALL, LC_NUMERIC,
-LANG), as the window does; LC_ALL=C gives ".".
+LANG), as the window does; LC_ALL=C gives ".". --csv and --json always use ".",
+and exif.ini applies to that text.
+
+On a terminal, control characters other than tab, CR and LF are shown escaped:
+\xHH for C0 controls and DEL, \u00HH for U+0080 to U+009F. Into a pipe or a
+file the bytes stay as they are.
 
 Output (one of):
   --csv        CSV (RFC 4180) with the header file,tag,value: one record per
-               named tag (the tag without its colon); a file without tags gives
-               one record with an empty tag and its message as the value
+               named tag (the tag without its colon) and its whole value; a file
+               without tags gives one record with an empty tag and its message
+               (for a file not read, the reason) as the value
   --json       JSON lines, one object per file: {"file", "state" (Parsed,
-               NotExif or Failed), "tags": [{"tag", "value"}...], "error"}
+               NotExif or Failed), "tags": [{"tag", "value"}...], "error" (the
+               reason a file was not read, or null)}
   --report     the window's text report, every row ticked: padded columns,
                a tab after every cell, CR LF line ends
 

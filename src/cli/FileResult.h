@@ -27,4 +27,8 @@ struct FileResult {
     bool Failed() const { return state == exif::ParseState::Failed || !error.empty(); }
 };
 
+// Fills `result` with what `reader` holds after reading its path: state, listing, named
+// entries and, unless `result.error` already says why the read failed, a refusal.
+void TakeReaderOutcome(FileResult& result, const exif::clsEXIF& reader);
+
 } // namespace fennaway::cli

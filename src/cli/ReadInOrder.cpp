@@ -1,7 +1,5 @@
 #include "cli/ReadInOrder.h"
 
-#include "extract/ResultRows.h"
-
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -19,13 +17,7 @@ FileResult ReadOne(exif::clsEXIF& reader, const std::string& path) {
     } catch (const exif::ExifError& e) {
         result.error = e.Description();
     }
-    if (result.error.empty())
-        result.error = reader.ReadRefusal();
-    result.state = reader.State();
-    result.info = reader.ListInfo();
-    ForEachShownEntry(reader.Records(), [&](std::string_view name, std::string_view text) {
-        result.entries.push_back({std::string(name), std::string(text)});
-    });
+    TakeReaderOutcome(result, reader);
     return result;
 }
 
