@@ -71,6 +71,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                                                        : OutputMode::Report;
             if (!setMode(mode))
                 return UsageError("--csv, --json and --report exclude each other");
+        } else if (flag("--full-exif")) {
+            o.fullExif = true;
         } else if (flag("-r") || flag("--recursive")) {
             o.recursive = true;
         } else if (name == "--ext") {

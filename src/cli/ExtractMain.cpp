@@ -54,6 +54,9 @@ Output (one of):
                a tab after every cell, CR LF line ends
 
 Options:
+  --full-exif  find the Exif segment by walking the JPEG's markers and read all
+               of it (at most 64 KiB), not only the first 4096 bytes of the
+               file; a file without such a segment is read as without it
   --ini PATH   restyle values with this exif.ini (default: exif.ini beside
                this program, if there is one)
   -r, --recursive
@@ -137,6 +140,7 @@ int main(int argc, char** argv) {
                                    ? exif::clsEXIF(programFolder)
                                    : exif::clsEXIF::WithIniPath(options.iniPath);
         reader.SetDecimalSeparator(separator);
+        reader.SetWholeExifSegment(options.fullExif);
         return reader;
     };
 

@@ -1,11 +1,13 @@
 #include "clsEXIF.h"
 
 #include "ByteView.h"
+#include "ExifSegment.h"
 #include "FileAccess.h"
 #include "NumberText.h"
 #include "TagDictionary.h"
 #include "ValueFormatter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <string_view>
@@ -32,21 +34,52 @@ clsEXIF clsEXIF::WithIniPath(std::string iniPath) {
 
 void clsEXIF::ImageFile(const std::string& path) {
     imageFile_ = path;
-    Assign(path, ReadFileWindow(path));
+    if (wholeSegment_ && ReadWholeSegment(path))
+        return;
+    Assign(ReadFileWindow(path));
 }
 
 void clsEXIF::ParseBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
     imageFile_ = path;
     refusal_.clear();
-    Assign(path, bytes.first(std::min(bytes.size(), kWindowSize)));
+    Assign(bytes.first(std::min(bytes.size(), kWindowSize)));
 }
 
-void clsEXIF::Assign(const std::string&, std::span<const std::uint8_t> window) {
+bool clsEXIF::ReadWholeSegment(const std::string& path) {
+    // One whole segment at the start is the usual case; larger segments before it (XMP,
+    // ICC profiles) make the walk read further, up to a bound.
+    constexpr std::size_t kFirstRead = 65536 + 8;
+    constexpr std::size_t kMostRead = std::size_t{16} << 20;
+    std::size_t size = kFirstRead;
+    for (;;) {
+        head_.resize(size);
+        std::size_t got = 0;
+        int error = 0;
+        if (ReadFileStart(path, head_, got, error) != StartRead::Read)
+            return false; // the 4096-byte read says what is wrong
+        const SegmentSearch found = FindExifSegment({head_.data(), got}, got < size);
+        if (found.outcome == SegmentSearch::Outcome::NeedMore && size < kMostRead) {
+            size = std::min(kMostRead, std::max(size * 2, static_cast<std::size_t>(found.needed)));
+            continue;
+        }
+        if (found.outcome != SegmentSearch::Outcome::Found)
+            return false;
+        refusal_.clear();
+        Assign(std::span<const std::uint8_t>(head_).subspan(static_cast<std::size_t>(found.offset),
+                                                            static_cast<std::size_t>(found.length)),
+               "Data lies outside the Exif segment.");
+        return true;
+    }
+}
+
+void clsEXIF::Assign(std::span<const std::uint8_t> window, const char* outsideText) {
     // Failed until the read completes, so that nothing of an earlier file can show, whatever
     // ends the read.
     state_ = ParseState::Failed;
     try {
         state_ = ReadMetaInfo(window);
+    } catch (const OutsideData& failure) {
+        throw ExifError(1, "ReadMetaInfo", outsideText ? outsideText : failure.what());
     } catch (const ParseFailure& failure) {
         throw ExifError(1, "ReadMetaInfo", failure.what());
     } catch (const std::exception& failure) {

@@ -217,6 +217,37 @@ def test_threads_give_identical_output():
             assert run(*mode, "-j", jobs, *files) == one, (mode, jobs)
 
 
+def test_full_exif_reads_what_exiftool_reads():
+    """With --full-exif every corpus photo in which ExifTool finds IFD0 gives its IFD0 rows,
+    and its Exif rows where ExifTool finds those; no photo loses a row it had without it."""
+    if not os.path.isdir(CORPUS):
+        print(f"     skipped: no corpus at {CORPUS!r}")
+        return
+    photos = sorted(os.path.join(CORPUS, n) for n in os.listdir(CORPUS))
+    found = json.loads(subprocess.run(["exiftool", "-j", "-G1", "-IFD0:all", "-ExifIFD:all",
+                                       *photos], stdout=subprocess.PIPE).stdout)
+    window = {o["file"]: o for o in
+              map(json.loads, run("--json", *photos)[1].decode("utf-8").splitlines())}
+    whole = {o["file"]: o for o in
+             map(json.loads, run("--json", "--full-exif", *photos)[1].decode("utf-8").splitlines())}
+    with_ifd0 = 0
+    for o in found:
+        path = o["SourceFile"]
+        if window[path]["state"] == "Parsed":  # the same tags; a value cut at 4096 bytes grows
+            pairs = list(zip(window[path]["tags"], whole[path]["tags"]))
+            assert len(pairs) == len(whole[path]["tags"]) == len(window[path]["tags"]), path
+            assert all(a["tag"] == b["tag"] and b["value"].startswith(a["value"])
+                       for a, b in pairs), path
+        if not any(k.startswith("IFD0:") for k in o):
+            continue
+        with_ifd0 += 1
+        tags = [t["tag"] for t in whole[path]["tags"]]
+        assert whole[path]["state"] == "Parsed" and tags, (path, whole[path]["error"])
+        if any(k.startswith("ExifIFD:") for k in o):
+            assert "ExifOffset" in tags and tags[-1] != "ExifOffset", (path, tags)
+    assert with_ifd0 > 0
+
+
 def main():
     passed = failed = 0
     tests = [(n, f) for n, f in sorted(globals().items()) if n.startswith("test_")]
