@@ -168,3 +168,31 @@ TEST_F(ExtractCli, HelpAndUsageErrors) {
 }
 
 } // namespace
+
+namespace {
+
+// A JPEG whose Exif segment follows an XMP segment that fills the first 4096 bytes: only
+// --full-exif finds it.
+TEST_F(ExtractCli, FullExifFindsTheSegmentAfterXmp) {
+    Blob blob;
+    blob.prefix.clear();
+    blob.ifd0 = {Ascii(271, "Canon")};
+    const Bytes exif = blob.Build();
+    std::string jpeg = "\xFF\xD8\xFF\xE1";
+    const std::size_t xmp = 5000;
+    jpeg += static_cast<char>((xmp + 2) >> 8);
+    jpeg += static_cast<char>((xmp + 2) & 0xFF);
+    jpeg += std::string(xmp, 'x');
+    jpeg += "\xFF\xE1";
+    jpeg += static_cast<char>((exif.size() + 2) >> 8);
+    jpeg += static_cast<char>((exif.size() + 2) & 0xFF);
+    jpeg.append(exif.begin(), exif.end());
+    jpeg += std::string("\xFF\xDA\x00\x02", 4) + std::string(100, 'i');
+    const std::string file = dir_.Write("xmp.jpg", jpeg);
+    const std::string ini = dir_.Write("empty.ini", "");
+    EXPECT_EQ(Run({"--ini", ini, file}).out, "FILE\t" + file + "\n\tFile is not in EXIF format.\n");
+    EXPECT_EQ(Run({"--full-exif", "--ini", ini, file}).out,
+              "FILE\t" + file + "\nMake:\tCanon\n\t\n");
+}
+
+} // namespace
