@@ -12,6 +12,7 @@ void TakeReaderOutcome(FileResult& result, const exif::clsEXIF& reader) {
     result.state = reader.State();
     result.info = reader.ListInfo();
     result.entries.clear();
+    result.entries.reserve(reader.Records().size());
     ForEachShownEntry(reader.Records(), [&](std::string_view name, std::string_view text) {
         result.entries.push_back({std::string(name), std::string(text)});
     });
