@@ -1,5 +1,9 @@
-// libFuzzer entry: the buffer parse, then the listing and a few queries.
+// libFuzzer entry: the buffer parse, then the listing and a few queries; the walk of the
+// JPEG markers that finds a whole Exif segment.
+#include "exif/ExifSegment.h"
 #include "exif/clsEXIF.h"
+
+#include <cstdlib>
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             reader.MetaInfo(tag, text);
         } catch (const ExifError&) {
         }
+    }
+    // The marker walk of --full-exif: a segment found lies within the bytes given.
+    for (const bool complete : {true, false}) {
+        const auto found = fennaway::exif::FindExifSegment({data, size}, complete);
+        using Outcome = fennaway::exif::SegmentSearch::Outcome;
+        if (found.outcome == Outcome::Found &&
+            (found.offset < 0 || found.length < 6 ||
+             found.offset + found.length > static_cast<std::int64_t>(size)))
+            std::abort();
+        if (found.outcome == Outcome::NeedMore &&
+            (complete || found.needed <= static_cast<std::int64_t>(size)))
+            std::abort();
     }
     return list.empty() && text.empty() ? 0 : 0;
 }

@@ -17,6 +17,7 @@ enum LongOnly : int {
     kReport,
     kExt,
     kFilesFrom,
+    kFullExif,
 };
 
 constexpr option kLongOptions[] = {
@@ -32,6 +33,7 @@ constexpr option kLongOptions[] = {
     {"jobs", required_argument, nullptr, 'j'},
     {"files-from", required_argument, nullptr, kFilesFrom},
     {"null", no_argument, nullptr, '0'},
+    {"full-exif", no_argument, nullptr, kFullExif},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -110,6 +112,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             modeGiven = true;
             break;
         }
+        case kFullExif:
+            o.fullExif = true;
+            break;
         case 'r':
             o.recursive = true;
             break;

@@ -14,6 +14,7 @@ struct CliOptions {
     bool recursive = false;
     std::string extension = "*";
     int jobs = 1;
+    bool fullExif = false; // the whole Exif segment, wherever it lies before the image data
     std::vector<std::string> inputs;
     // Lists of further paths ("-" is standard input), read after `inputs`, in this order.
     std::vector<std::string> filesFrom;

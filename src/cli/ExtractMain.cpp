@@ -31,22 +31,33 @@ empty row; a file without EXIF data, or one that cannot be read, gives a message
 row instead of the tags. Inside a cell a backslash is written \\, a tab \t, a
 carriage return \r and a line feed \n, so every row stays on one line.
 
-A file that fails to read also gets the reader's error on standard error (its
-name escaped as above), and the run goes on with the next file.
+A file that cannot be read (missing, damaged, a folder, or its bytes refused)
+also gets the reason on standard error (its name escaped as above), the same text
+as the CSV value and the JSON error, and the run goes on with the next file.
 
 Numbers such as 2.8 use the decimal separator of the locale (LC_ALL, LC_NUMERIC,
-LANG), as the window does; LC_ALL=C gives ".".
+LANG), as the window does; LC_ALL=C gives ".". --csv and --json always use ".",
+and exif.ini applies to that text.
+
+On a terminal, control characters other than tab, CR and LF are shown escaped:
+\xHH for C0 controls and DEL, \u00HH for U+0080 to U+009F. Into a pipe or a
+file the bytes stay as they are.
 
 Output (one of):
   --csv        CSV (RFC 4180) with the header file,tag,value: one record per
-               named tag (the tag without its colon); a file without tags gives
-               one record with an empty tag and its message as the value
+               named tag (the tag without its colon) and its whole value; a file
+               without tags gives one record with an empty tag and its message
+               (for a file not read, the reason) as the value
   --json       JSON lines, one object per file: {"file", "state" (Parsed,
-               NotExif or Failed), "tags": [{"tag", "value"}...], "error"}
+               NotExif or Failed), "tags": [{"tag", "value"}...], "error" (the
+               reason a file was not read, or null)}
   --report     the window's text report, every row ticked: padded columns,
                a tab after every cell, CR LF line ends
 
 Options:
+  --full-exif  find the Exif segment by walking the JPEG's markers and read all
+               of it (at most 64 KiB), not only the first 4096 bytes of the
+               file; a file without such a segment is read as without it
   --ini PATH   restyle values with this exif.ini (default: exif.ini beside
                this program, if there is one)
   --no-ini     read without any exif.ini
@@ -82,8 +93,22 @@ std::string ProgramFolder(const char* argv0) {
     return exe.parent_path().string();
 }
 
+constexpr const char* kFolderMessage = "is a folder (use -r to read the files in it)";
+
+// A line on standard error, its control characters escaped when that is a terminal.
+void PrintError(const std::string& line) {
+    static const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    if (!terminal) {
+        std::fputs(line.c_str(), stderr);
+        return;
+    }
+    std::string shown;
+    cli::AppendForTerminal(shown, line);
+    std::fputs(shown.c_str(), stderr);
+}
+
 int Usage(const std::string& message) {
-    std::fprintf(stderr, "fennaway-extract: %s\nTry 'fennaway-extract --help'.\n", message.c_str());
+    PrintError("fennaway-extract: " + message + "\nTry 'fennaway-extract --help'.\n");
     return 2;
 }
 
@@ -127,7 +152,10 @@ int main(int argc, char** argv) {
     }
 
     const std::string programFolder = ProgramFolder(argv[0]);
-    const char separator = LocaleDecimalSeparator();
+    // Machine formats are read by programs, which expect "." wherever the run took place.
+    const bool machineFormat =
+        options.mode == cli::OutputMode::Csv || options.mode == cli::OutputMode::Json;
+    const char separator = machineFormat ? '.' : LocaleDecimalSeparator();
     const auto makeReader = [&] {
         // An empty path names no file: the reader then looks for no exif.ini at all.
         exif::clsEXIF reader = options.noIni ? exif::clsEXIF::WithIniPath("")
@@ -135,6 +163,7 @@ int main(int argc, char** argv) {
                                    ? exif::clsEXIF(programFolder)
                                    : exif::clsEXIF::WithIniPath(options.iniPath);
         reader.SetDecimalSeparator(separator);
+        reader.SetWholeExifSegment(options.fullExif);
         return reader;
     };
 
@@ -145,28 +174,27 @@ int main(int argc, char** argv) {
                                std::string message = "fennaway-extract: ";
                                cli::AppendEscapedCell(message, what);
                                message += ": " + failure + "\n";
-                               std::fputs(message.c_str(), stderr);
+                               PrintError(message);
                            });
     const cli::NextPath next = [&source](std::string& path) { return source.Next(path); };
 
     const auto format = cli::MakeOutputFormat(options.mode);
-    cli::OutputSink out(stdout);
+    cli::OutputSink out(stdout, ::isatty(STDOUT_FILENO) == 1);
     bool anyFailed = false;
     try {
         format->Begin(out.Buffer());
         cli::ReadInOrder(next, options.jobs, makeReader, [&](cli::FileResult&& result) {
+            if (result.state == exif::ParseState::Failed && IsDirectory(result.path))
+                result.error = kFolderMessage;
             format->File(result, out.Buffer());
-            if (result.state == exif::ParseState::Failed) {
+            if (result.Failed()) {
                 anyFailed = true;
                 // The error follows the rows it belongs to on a terminal.
                 out.Flush(true);
                 std::string message = "fennaway-extract: ";
                 cli::AppendEscapedCell(message, result.path);
-                message += ": ";
-                message += IsDirectory(result.path) ? "is a folder (use -r to read the files in it)"
-                                                    : result.error;
-                message += '\n';
-                std::fputs(message.c_str(), stderr);
+                message += ": " + result.error + '\n';
+                PrintError(message);
             }
             out.Flush();
         });

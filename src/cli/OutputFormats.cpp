@@ -13,27 +13,26 @@ namespace fennaway::cli {
 namespace {
 
 constexpr std::size_t kFlushAt = 1u << 16;
+constexpr char kHex[] = "0123456789abcdef";
 
-// Calls `onTag(tag, value)` for each named-tag row of a file, the tag without its colon; a
-// file without one gives a single call with an empty tag and the file's message.
-template <typename OnTag> void ForEachTag(const FileResult& r, OnTag&& onTag) {
-    bool any = false;
-    std::string_view message;
-    ForEachListingRow(r.info, [&](std::string_view tag, std::string_view value) {
-        if (!tag.empty()) {
-            tag.remove_suffix(1);
-            onTag(tag, value);
-            any = true;
-        } else if (message.empty()) {
-            message = value;
-        }
-    });
-    if (!any)
-        onTag(std::string_view(), message);
+void AppendHexByte(std::string& out, const char* prefix, unsigned char c) {
+    out += prefix;
+    out.push_back(kHex[c >> 4]);
+    out.push_back(kHex[c & 15]);
 }
 
-const char* StateName(exif::ParseState state) {
-    switch (state) {
+// The text a file without named entries shows in the machine formats: why it was not read,
+// or the reader's message ("File is not in EXIF format."; empty for a file without entries).
+std::string_view MessageOf(const FileResult& r) {
+    if (r.Failed() && !r.error.empty())
+        return r.error;
+    return r.state == exif::ParseState::Parsed ? std::string_view() : std::string_view(r.info);
+}
+
+const char* StateName(const FileResult& r) {
+    if (r.Failed())
+        return "Failed";
+    switch (r.state) {
     case exif::ParseState::Parsed:
         return "Parsed";
     case exif::ParseState::NotExif:
@@ -65,14 +64,21 @@ class CsvFormat final : public OutputFormat {
 public:
     void Begin(std::string& out) override { out += "file,tag,value\r\n"; }
     void File(const FileResult& r, std::string& out) override {
-        ForEachTag(r, [&](std::string_view tag, std::string_view value) {
-            AppendCsvField(out, r.path);
-            out.push_back(',');
-            AppendCsvField(out, tag);
-            out.push_back(',');
-            AppendCsvField(out, value);
-            out += "\r\n";
-        });
+        for (const EntryText& entry : r.entries)
+            AppendRecord(out, r.path, entry.name, entry.text);
+        if (r.entries.empty())
+            AppendRecord(out, r.path, std::string_view(), MessageOf(r));
+    }
+
+private:
+    static void AppendRecord(std::string& out, std::string_view path, std::string_view tag,
+                             std::string_view value) {
+        AppendCsvField(out, path);
+        out.push_back(',');
+        AppendCsvField(out, tag);
+        out.push_back(',');
+        AppendCsvField(out, value);
+        out += "\r\n";
     }
 };
 
@@ -82,27 +88,22 @@ public:
         out += "{\"file\": ";
         AppendJsonString(out, r.path);
         out += ", \"state\": \"";
-        out += StateName(r.state);
+        out += StateName(r);
         out += "\", \"tags\": [";
         bool first = true;
-        if (r.state == exif::ParseState::Parsed) {
-            ForEachListingRow(r.info, [&](std::string_view tag, std::string_view value) {
-                if (tag.empty())
-                    return;
-                tag.remove_suffix(1);
-                out += first ? "{\"tag\": " : ", {\"tag\": ";
-                first = false;
-                AppendJsonString(out, tag);
-                out += ", \"value\": ";
-                AppendJsonString(out, value);
-                out.push_back('}');
-            });
+        for (const EntryText& entry : r.entries) {
+            out += first ? "{\"tag\": " : ", {\"tag\": ";
+            first = false;
+            AppendJsonString(out, entry.name);
+            out += ", \"value\": ";
+            AppendJsonString(out, entry.text);
+            out.push_back('}');
         }
         out += "], \"error\": ";
-        if (r.error.empty())
-            out += "null";
+        if (r.Failed())
+            AppendJsonString(out, MessageOf(r));
         else
-            AppendJsonString(out, r.error);
+            out += "null";
         out += "}\n";
     }
 };
@@ -144,10 +145,16 @@ void OutputSink::Flush(bool force) {
     if (!force && buffer_.size() < kFlushAt)
         return;
     if (!buffer_.empty()) {
+        std::string_view out = buffer_;
+        if (terminal_) {
+            shown_.clear();
+            AppendForTerminal(shown_, buffer_);
+            out = shown_;
+        }
         errno = 0;
-        const std::size_t written = std::fwrite(buffer_.data(), 1, buffer_.size(), stream_);
+        const std::size_t written = std::fwrite(out.data(), 1, out.size(), stream_);
         const int error = errno;
-        const bool complete = written == buffer_.size();
+        const bool complete = written == out.size();
         buffer_.clear();
         if (!complete)
             throw OutputError(error != 0 ? std::strerror(error) : "write error");
@@ -206,7 +213,6 @@ void AppendCsvField(std::string& out, std::string_view field) {
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
     while (!text.empty()) {
         const unsigned char c = static_cast<unsigned char>(text.front());
@@ -241,15 +247,27 @@ void AppendJsonString(std::string& out, std::string_view text) {
             break;
         default:
             if (c < 0x20 || c == 0x7F) {
-                out += "\\u00";
-                out.push_back(kHex[c >> 4]);
-                out.push_back(kHex[c & 15]);
+                AppendHexByte(out, "\\u00", c);
             } else {
                 out.push_back(static_cast<char>(c));
             }
         }
     }
     out.push_back('"');
+}
+
+void AppendForTerminal(std::string& out, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) {
+            AppendHexByte(out, "\\x", c);
+        } else if (c == 0xC2 && i + 1 < text.size() &&
+                   (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80) {
+            AppendHexByte(out, "\\u00", static_cast<unsigned char>(text[++i]));
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
 }
 
 } // namespace fennaway::cli

@@ -17,17 +17,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Buffered output to a stream; a failed write throws OutputError.
+// Buffered output to a stream; a failed write throws OutputError. For a terminal the
+// control characters it would act on are shown escaped (AppendForTerminal).
 class OutputSink {
 public:
-    explicit OutputSink(std::FILE* stream) : stream_(stream) {}
+    explicit OutputSink(std::FILE* stream, bool terminal = false)
+        : stream_(stream), terminal_(terminal) {}
     std::string& Buffer() { return buffer_; }
     // Writes the buffer out once it is large, or always when `force`.
     void Flush(bool force = false);
 
 private:
     std::FILE* stream_;
+    bool terminal_;
     std::string buffer_;
+    std::string shown_; // the buffer as a terminal gets it
 };
 
 // Turns the results of one run into one output format.
@@ -45,5 +49,10 @@ std::unique_ptr<OutputFormat> MakeOutputFormat(OutputMode mode);
 void AppendEscapedCell(std::string& out, std::string_view cell); // \\ \t \r \n
 void AppendCsvField(std::string& out, std::string_view field);   // RFC 4180
 void AppendJsonString(std::string& out, std::string_view text);  // invalid UTF-8 -> U+FFFD
+
+// The text as a terminal should get it, the way `ls` quotes names there: C0 controls other
+// than tab, CR and LF, and DEL, as \xHH; the C1 controls U+0080..U+009F as \u00HH (which
+// keeps JSON valid). Every other byte stays.
+void AppendForTerminal(std::string& out, std::string_view text);
 
 } // namespace fennaway::cli

@@ -32,8 +32,7 @@ FileResult ReadOne(exif::clsEXIF& reader, const std::string& path) {
     } catch (const exif::ExifError& e) {
         result.error = e.Description();
     }
-    result.state = reader.State();
-    result.info = reader.ListInfo();
+    TakeReaderOutcome(result, reader);
     return result;
 }
 

@@ -74,7 +74,7 @@ public:
 private:
     void Require(std::int64_t pos, std::int64_t length) const {
         if (!Contains(pos, length))
-            throw ParseFailure("Data lies outside the first 4096 bytes of the file.");
+            throw OutsideData("Data lies outside the first 4096 bytes of the file.");
     }
 
     std::span<const std::uint8_t> bytes_;

@@ -28,4 +28,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A read past the end of the bytes being parsed; the reader words it for where they came from.
+class OutsideData : public ParseFailure {
+public:
+    using ParseFailure::ParseFailure;
+};
+
 } // namespace fennaway::exif

@@ -76,8 +76,10 @@ std::optional<FileStamp> RegularFileStamp(const std::string& path) {
     return StampOf(st);
 }
 
-StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer, std::size_t& got) {
+StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer, std::size_t& got,
+                        int& error) {
     got = 0;
+    error = 0;
     struct stat st;
     bool regular = false;
     const int fd = OpenRegular(path, st, regular);
@@ -86,9 +88,13 @@ StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer,
             ::close(fd);
         return StartRead::NotRegular;
     }
-    if (fd < 0)
+    if (fd < 0) {
+        error = errno;
         return st.st_size == 0 ? StartRead::NotRegular : StartRead::Unreadable;
+    }
     const bool ok = ReadFull(fd, buffer.data(), buffer.size(), got);
+    if (!ok)
+        error = errno;
     ::close(fd);
     return ok ? StartRead::Read : StartRead::Unreadable;
 }
@@ -135,8 +141,10 @@ std::optional<FileStamp> RegularFileStamp(const std::string& path) {
         std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count(), 0};
 }
 
-StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer, std::size_t& got) {
+StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer, std::size_t& got,
+                        int& error) {
     got = 0;
+    error = 0;
     const auto stamp = RegularFileStamp(path);
     if (!stamp || stamp->size == 0)
         return StartRead::NotRegular;

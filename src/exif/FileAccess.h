@@ -29,9 +29,11 @@ enum class StartRead {
 };
 
 // Reads up to buffer.size() bytes from the start of a regular file into `buffer`; `got`
-// receives the count. FIFOs and devices are never opened, so this never blocks and opening
-// has no side effect.
-StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer, std::size_t& got);
+// receives the count and, for an Unreadable file, `error` the system's error number (0 where
+// none is known). FIFOs and devices are never opened, so this never blocks and opening has no
+// side effect.
+StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer, std::size_t& got,
+                        int& error);
 
 // The whole content of a regular file with its stamp; none when the path is not a regular
 // file or cannot be read.

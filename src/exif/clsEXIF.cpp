@@ -1,14 +1,17 @@
 #include "clsEXIF.h"
 
 #include "ByteView.h"
+#include "ExifSegment.h"
 #include "FileAccess.h"
 #include "NumberText.h"
 #include "TagDictionary.h"
 #include "ValueFormatter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <string_view>
+#include <system_error>
 
 namespace fennaway::exif {
 namespace {
@@ -31,20 +34,52 @@ clsEXIF clsEXIF::WithIniPath(std::string iniPath) {
 
 void clsEXIF::ImageFile(const std::string& path) {
     imageFile_ = path;
-    Assign(path, ReadFileWindow(path));
+    if (wholeSegment_ && ReadWholeSegment(path))
+        return;
+    Assign(ReadFileWindow(path));
 }
 
 void clsEXIF::ParseBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
     imageFile_ = path;
-    Assign(path, bytes.first(std::min(bytes.size(), kWindowSize)));
+    refusal_.clear();
+    Assign(bytes.first(std::min(bytes.size(), kWindowSize)));
 }
 
-void clsEXIF::Assign(const std::string&, std::span<const std::uint8_t> window) {
+bool clsEXIF::ReadWholeSegment(const std::string& path) {
+    // One whole segment at the start is the usual case; larger segments before it (XMP,
+    // ICC profiles) make the walk read further, up to a bound.
+    constexpr std::size_t kFirstRead = 65536 + 8;
+    constexpr std::size_t kMostRead = std::size_t{16} << 20;
+    std::size_t size = kFirstRead;
+    for (;;) {
+        head_.resize(size);
+        std::size_t got = 0;
+        int error = 0;
+        if (ReadFileStart(path, head_, got, error) != StartRead::Read)
+            return false; // the 4096-byte read says what is wrong
+        const SegmentSearch found = FindExifSegment({head_.data(), got}, got < size);
+        if (found.outcome == SegmentSearch::Outcome::NeedMore && size < kMostRead) {
+            size = std::min(kMostRead, std::max(size * 2, static_cast<std::size_t>(found.needed)));
+            continue;
+        }
+        if (found.outcome != SegmentSearch::Outcome::Found)
+            return false;
+        refusal_.clear();
+        Assign(std::span<const std::uint8_t>(head_).subspan(static_cast<std::size_t>(found.offset),
+                                                            static_cast<std::size_t>(found.length)),
+               "Data lies outside the Exif segment.");
+        return true;
+    }
+}
+
+void clsEXIF::Assign(std::span<const std::uint8_t> window, const char* outsideText) {
     // Failed until the read completes, so that nothing of an earlier file can show, whatever
     // ends the read.
     state_ = ParseState::Failed;
     try {
         state_ = ReadMetaInfo(window);
+    } catch (const OutsideData& failure) {
+        throw ExifError(1, "ReadMetaInfo", outsideText ? outsideText : failure.what());
     } catch (const ParseFailure& failure) {
         throw ExifError(1, "ReadMetaInfo", failure.what());
     } catch (const std::exception& failure) {
@@ -56,10 +91,14 @@ void clsEXIF::Assign(const std::string&, std::span<const std::uint8_t> window) {
 
 std::span<const std::uint8_t> clsEXIF::ReadFileWindow(const std::string& path) {
     std::size_t got = 0;
-    switch (ReadFileStart(path, buffer_, got)) {
+    int error = 0;
+    refusal_.clear();
+    switch (ReadFileStart(path, buffer_, got, error)) {
     case StartRead::NotRegular: // no length: a missing file, a folder, a FIFO, a device
         return {};
     case StartRead::Unreadable: // present but locked or refused: filler that holds no marker
+        refusal_ = error != 0 ? std::error_code(error, std::generic_category()).message()
+                              : "The file could not be read.";
         buffer_.fill(0);
         return {buffer_.data(), buffer_.size()};
     case StartRead::Read:
@@ -174,6 +213,12 @@ std::int32_t clsEXIF::MetaInfo(std::int32_t tagNumber, std::string& text) const 
     }
     text = "Tag " + std::to_string(tagNumber) + " not found.";
     return 0;
+}
+
+std::span<const TagRecord> clsEXIF::Records() const {
+    if (state_ != ParseState::Parsed || !tags_ || tagCount_ < 1)
+        return {};
+    return std::span<const TagRecord>(*tags_).subspan(1, tagCount_ - 1);
 }
 
 std::string clsEXIF::GetTagName(std::int32_t tagNumber) const {

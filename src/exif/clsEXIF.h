@@ -35,11 +35,21 @@ public:
     std::int32_t MetaInfo(std::int32_t tagNumber, std::string& text) const;
     std::string GetTagName(std::int32_t tagNumber) const;
     std::string ListInfo() const;
+    // The entries that ListInfo lists, in its order, with their names and whole texts: none
+    // unless the state is Parsed.
+    std::span<const TagRecord> Records() const;
+    // Why the last file's bytes could not be read although the file is there (as "Permission
+    // denied"); empty otherwise. The state is then NotExif, as the window shows such a file.
+    const std::string& ReadRefusal() const { return refusal_; }
 
     ParseState State() const { return state_; }
     const std::string& IniPath() const { return ini_.Path(); }
     // The locale's decimal separator for the patterns "0.0" and "0.000".
     void SetDecimalSeparator(char separator) { decimalSeparator_ = separator; }
+    // From now on ImageFile finds a JPEG's Exif segment by walking its markers and parses all
+    // of it (at most 64 KiB), wherever it lies before the image data; a file where no segment
+    // is found that way is read as before, from its first 4096 bytes.
+    void SetWholeExifSegment(bool on) { wholeSegment_ = on; }
 
 private:
     struct IniPathTag {};
@@ -49,9 +59,11 @@ private:
     std::int32_t ReadIFD(std::span<const std::uint8_t> window, std::int64_t base,
                          std::int64_t offset, std::int32_t wanted);
     std::span<const std::uint8_t> ReadFileWindow(const std::string& path);
-    void Assign(const std::string& path, std::span<const std::uint8_t> window);
+    void Assign(std::span<const std::uint8_t> window, const char* outsideText = nullptr);
+    bool ReadWholeSegment(const std::string& path);
 
     std::string imageFile_;
+    std::string refusal_;
     bool intel_ = false;
     ParseState state_ = ParseState::Parsed;
     TagRecord& NextRecord();
@@ -62,7 +74,9 @@ private:
     std::size_t tagCount_ = 0;
     IniFile ini_;
     char decimalSeparator_ = '.';
+    bool wholeSegment_ = false;
     std::array<std::uint8_t, kWindowSize> buffer_{};
+    std::vector<std::uint8_t> head_; // the file's first bytes, for the segment walk
 };
 
 } // namespace fennaway::exif

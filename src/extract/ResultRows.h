@@ -26,6 +26,12 @@ inline std::size_t AfterNextChar(std::string_view line, std::size_t pos) {
     return pos;
 }
 
+// Whether the listing line of an entry, which starts with the entry's name, becomes a row:
+// the lines of unnamed entries ("Tag #...") never do.
+inline bool IsShownEntry(std::string_view nameOrLine) {
+    return !nameOrLine.starts_with("Tag #");
+}
+
 // Calls `onRow(tag, value)` for every row that one reader listing adds after the file row:
 // named entries, the message of a file that was not read, and the separator from the final
 // line break. Lines of unnamed entries ("Tag #...") are left out.
@@ -35,7 +41,7 @@ template <typename OnRow> void ForEachListingRow(std::string_view info, OnRow&& 
     for (;;) {
         const std::size_t brk = info.find("\r\n");
         const std::string_view line = info.substr(0, brk);
-        if (!line.starts_with("Tag #")) {
+        if (IsShownEntry(line)) {
             const std::size_t colon = line.find(':');
             if (colon == std::string_view::npos)
                 onRow(std::string_view(), line);
@@ -46,6 +52,16 @@ template <typename OnRow> void ForEachListingRow(std::string_view info, OnRow&& 
             return;
         info.remove_prefix(brk + 2);
     }
+}
+
+// Calls `onEntry(name, text)` for each of the reader's records (`Name`, `Text`) whose
+// listing line the rows show, with the whole text: a text that holds a line break or a colon
+// stays one value, where the rows would split it.
+template <typename Records, typename OnEntry>
+void ForEachShownEntry(const Records& records, OnEntry&& onEntry) {
+    for (const auto& record : records)
+        if (IsShownEntry(record.Name))
+            onEntry(std::string_view(record.Name), std::string_view(record.Text));
 }
 
 // The file row ("FILE", path) followed by the listing's rows.

@@ -85,25 +85,87 @@ def test_conventions():
     assert code == 1 and "is a folder" in err, err
 
 
-def test_csv_matches_rows():
-    code, out, _ = run(*SAMPLES)
-    expected = files_of(rows(out))
-    code, out, _ = run("--csv", *SAMPLES)
-    assert code == 1
-    assert b"\r\n" in out
+def csv_records(out):
     records = list(csv.reader(io.StringIO(out.decode("utf-8"), newline="")))
     assert records[0] == ["file", "tag", "value"], records[0]
     got = {}
     for path, tag, value in records[1:]:
         got.setdefault(path, []).append((tag, value))
+    return got
+
+
+def test_csv_matches_rows():
+    """Values without line breaks: the CSV holds the rows' named tags; a file that failed
+    holds the error that JSON and standard error give."""
+    code, out, _ = run(*SAMPLES)
+    expected = files_of(rows(out))
+    code, out, err = run("--csv", *SAMPLES)
+    assert code == 1
+    got = csv_records(out)
     assert list(got) == list(expected), (list(got), list(expected))
+    errors = {o["file"]: o["error"] for o in
+              map(json.loads, run("--json", *SAMPLES)[1].decode("utf-8").splitlines())}
     for path, pairs in expected.items():
         named = [(t[:-1], v) for t, v in pairs if t]
         if named:
             assert got[path] == named, path
+        elif errors[path] is not None:
+            assert got[path] == [("", errors[path])], (path, got[path])
+            assert f"fennaway-extract: {path}: {errors[path]}\n" in err, err
         else:
             message = next((v for t, v in pairs if v), "")
             assert got[path] == [("", message)], (path, got[path])
+
+
+def line_break_photo(folder, values):
+    """A sample photo with `values` ({exiftool tag: text}) written by ExifTool."""
+    path = os.path.join(folder, "breaks.jpg")
+    with open(GOOD[0], "rb") as src, open(path, "wb") as dst:
+        dst.write(src.read())
+    subprocess.run(["exiftool", "-q", "-overwrite_original",
+                    *[f"-{tag}={text}" for tag, text in values.items()], path], check=True)
+    return path
+
+
+def test_values_with_line_breaks_stay_whole():
+    """A value holding CR LF, LF and colons is one tag in CSV and JSON: no forged tag, no
+    value cut short. The rows split it, as the window does."""
+    forged = "Holiday\r\nDateTimeOriginal: 1999:01:01 00:00:00"
+    quoted = 'a,b "q"\nline2\r\nline3'
+    with tempfile.TemporaryDirectory() as d:
+        photo = line_break_photo(d, {"ImageDescription": forged, "Make": quoted})
+        truth = json.loads(subprocess.run(["exiftool", "-j", "-DateTimeOriginal", photo],
+                                          stdout=subprocess.PIPE, check=True).stdout)[0]
+        code, out, _ = run("--json", photo)
+        tags = json.loads(out)["tags"]
+        code, out, _ = run("--csv", photo)
+        assert [(t["tag"], t["value"]) for t in tags] == csv_records(out)[photo]
+        values = {}
+        for t in tags:
+            values.setdefault(t["tag"], []).append(t["value"])
+        assert values["ImageDescription"] == [forged], values
+        assert values["Make"] == [quoted], values
+        assert values["DateTimeOriginal"] == [truth["DateTimeOriginal"]], values
+        code, out, _ = run(photo)
+        assert ("DateTimeOriginal:", "1999:01:01 00:00:00") in rows(out)  # the window's rule
+
+
+def test_csv_lines_end_in_cr_lf():
+    """Every LF outside a quoted field follows a CR, over the samples, the corpus and values
+    that hold line breaks of their own."""
+    files = list(SAMPLES)
+    if os.path.isdir(CORPUS):
+        files += sorted(os.path.join(CORPUS, n) for n in os.listdir(CORPUS))
+    with tempfile.TemporaryDirectory() as d:
+        files.append(line_break_photo(d, {"ImageDescription": "a\nb\r\nc\rd", "Make": "\n"}))
+        out = run("--csv", *files)[1]
+    quoted = False
+    for i, byte in enumerate(out):
+        if byte == ord('"'):
+            quoted = not quoted
+        elif byte == ord("\n") and not quoted:
+            assert i > 0 and out[i - 1] == ord("\r"), out[max(0, i - 60):i + 1]
+    assert not quoted and out.endswith(b"\r\n")
 
 
 def test_json_lines():
@@ -119,6 +181,8 @@ def test_json_lines():
         named = [(t[:-1], v) for t, v in expected[o["file"]] if t]
         assert [(t["tag"], t["value"]) for t in o["tags"]] == named
         assert (o["error"] is None) == (o["state"] != "Failed"), o
+    damaged = [o for o in objects if "damaged" in o["file"]]
+    assert damaged and all(o["error"].startswith("Data lies outside") for o in damaged), damaged
 
 
 def test_json_paths_not_utf8():
@@ -185,6 +249,37 @@ def test_readme_parallel_recipe():
         files = sorted(os.path.relpath(json.loads(line)["file"], archive) for line in got)
         assert files == ["B.JPG", "a.jpg", "sub/c.jpg", "sub/deeper/d.jpg", "two words/e.jpg"], files
         assert sorted(got) == sorted(expected)
+
+
+def test_full_exif_reads_what_exiftool_reads():
+    """With --full-exif every corpus photo in which ExifTool finds IFD0 gives its IFD0 rows,
+    and its Exif rows where ExifTool finds those; no photo loses a row it had without it."""
+    if not os.path.isdir(CORPUS):
+        print(f"     skipped: no corpus at {CORPUS!r}")
+        return
+    photos = sorted(os.path.join(CORPUS, n) for n in os.listdir(CORPUS))
+    found = json.loads(subprocess.run(["exiftool", "-j", "-G1", "-IFD0:all", "-ExifIFD:all",
+                                       *photos], stdout=subprocess.PIPE).stdout)
+    window = {o["file"]: o for o in
+              map(json.loads, run("--json", *photos)[1].decode("utf-8").splitlines())}
+    whole = {o["file"]: o for o in
+             map(json.loads, run("--json", "--full-exif", *photos)[1].decode("utf-8").splitlines())}
+    with_ifd0 = 0
+    for o in found:
+        path = o["SourceFile"]
+        if window[path]["state"] == "Parsed":  # the same tags; a value cut at 4096 bytes grows
+            pairs = list(zip(window[path]["tags"], whole[path]["tags"]))
+            assert len(pairs) == len(whole[path]["tags"]) == len(window[path]["tags"]), path
+            assert all(a["tag"] == b["tag"] and b["value"].startswith(a["value"])
+                       for a, b in pairs), path
+        if not any(k.startswith("IFD0:") for k in o):
+            continue
+        with_ifd0 += 1
+        tags = [t["tag"] for t in whole[path]["tags"]]
+        assert whole[path]["state"] == "Parsed" and tags, (path, whole[path]["error"])
+        if any(k.startswith("ExifIFD:") for k in o):
+            assert "ExifOffset" in tags and tags[-1] != "ExifOffset", (path, tags)
+    assert with_ifd0 > 0
 
 
 def main():

@@ -61,6 +61,11 @@ TEST(Reader, StatesFollowTheLastFile) {
     reader.ImageFile(exif);
     EXPECT_EQ(reader.State(), ParseState::Parsed);
     EXPECT_EQ(reader.ListInfo(), "Make: Canon\r\nModel: EOS\r\n");
+    const auto records = reader.Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].Name + "=" + records[0].Text, "Make=Canon");
+    EXPECT_EQ(records[1].Name + "=" + records[1].Text, "Model=EOS");
+    EXPECT_EQ(reader.ReadRefusal(), "");
     std::string text;
     EXPECT_EQ(reader.MetaInfo(305, text), 0);
     EXPECT_EQ(text, "Tag 305 not found.");
@@ -69,6 +74,8 @@ TEST(Reader, StatesFollowTheLastFile) {
     reader.ImageFile(plain);
     EXPECT_EQ(reader.ImageFile(), plain);
     EXPECT_EQ(reader.ListInfo(), "File is not in EXIF format.");
+    EXPECT_TRUE(reader.Records().empty()); // never the earlier file's entries
+    EXPECT_EQ(reader.ReadRefusal(), "");
     text = "kept";
     int number = 0;
     std::string source;
@@ -85,6 +92,7 @@ TEST(Reader, StatesFollowTheLastFile) {
         EXPECT_EQ(source, "ReadMetaInfo");
         EXPECT_EQ(reader.ImageFile(), path);
         EXPECT_EQ(reader.ListInfo(), "Could not open the file.");
+        EXPECT_TRUE(reader.Records().empty());
         EXPECT_EQ(ErrorOf([&] { reader.MetaInfo(271, text); }, &number), "Error parsing the file.");
         EXPECT_EQ(number, 11);
         EXPECT_EQ(text, "kept");
@@ -179,6 +187,7 @@ TEST(Reader, UnreadableFileIsNotExif) {
     reader.ImageFile(path);
     EXPECT_EQ(reader.State(), ParseState::NotExif);
     EXPECT_EQ(reader.ListInfo(), "File is not in EXIF format.");
+    EXPECT_EQ(reader.ReadRefusal(), "Permission denied"); // for callers that must say why
 }
 
 TEST(Reader, IniPathBesideTheProgram) {

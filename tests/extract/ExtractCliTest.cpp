@@ -1,6 +1,5 @@
 // fennaway-extract, run as a program.
-#include "../exif/ExifFixture.h"
-#include "../exif/ReaderHelpers.h"
+#include "ExtractCliFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,54 +14,8 @@
 namespace {
 
 using namespace fixture;
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (const char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-class ExtractCli : public testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(exe_))
-            FAIL() << exe_ << " is missing: build the target fennaway-extract first";
-    }
-
-    // Runs the program with a known locale (`env`: further NAME=VALUE settings) and a time
-    // limit, so that a hang fails the test; `redirect` replaces the capture of its output.
-    Result Run(const std::vector<std::string>& args, const std::string& env = "LC_ALL=C",
-               const std::string& redirect = "") {
-        std::string cmd =
-            "env -u LC_ALL -u LC_NUMERIC -u LANG " + env + " timeout 20 " + Quote(exe_);
-        for (const auto& a : args)
-            cmd += " " + Quote(a);
-        const std::string errFile = (dir_.Path() / "stderr.txt").string();
-        cmd += " 2>" + Quote(errFile) + redirect;
-        Result r;
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            char buf[4096];
-            std::size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-                r.out.append(buf, n);
-            const int status = pclose(p);
-            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        std::ifstream in(errFile, std::ios::binary);
-        r.err.assign(std::istreambuf_iterator<char>(in), {});
-        return r;
-    }
-
-    std::string exe_ = std::string(FENNAWAY_BIN_DIR) + "/fennaway-extract";
-    TempDir dir_;
-};
+using extractcli::ExtractCli;
+using extractcli::Result;
 
 TEST_F(ExtractCli, RowsOfEveryKindOfFile) {
     Blob blob;
@@ -334,6 +287,34 @@ TEST_F(ExtractCli, JobsGiveTheOutputOfOneThread) {
             EXPECT_EQ(many.err, one.err);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A JPEG whose Exif segment follows an XMP segment that fills the first 4096 bytes: only
+// --full-exif finds it.
+TEST_F(ExtractCli, FullExifFindsTheSegmentAfterXmp) {
+    Blob blob;
+    blob.prefix.clear();
+    blob.ifd0 = {Ascii(271, "Canon")};
+    const Bytes exif = blob.Build();
+    std::string jpeg = "\xFF\xD8\xFF\xE1";
+    const std::size_t xmp = 5000;
+    jpeg += static_cast<char>((xmp + 2) >> 8);
+    jpeg += static_cast<char>((xmp + 2) & 0xFF);
+    jpeg += std::string(xmp, 'x');
+    jpeg += "\xFF\xE1";
+    jpeg += static_cast<char>((exif.size() + 2) >> 8);
+    jpeg += static_cast<char>((exif.size() + 2) & 0xFF);
+    jpeg.append(exif.begin(), exif.end());
+    jpeg += std::string("\xFF\xDA\x00\x02", 4) + std::string(100, 'i');
+    const std::string file = dir_.Write("xmp.jpg", jpeg);
+    const std::string ini = dir_.Write("empty.ini", "");
+    EXPECT_EQ(Run({"--ini", ini, file}).out, "FILE\t" + file + "\n\tFile is not in EXIF format.\n");
+    EXPECT_EQ(Run({"--full-exif", "--ini", ini, file}).out,
+              "FILE\t" + file + "\nMake:\tCanon\n\t\n");
 }
 
 } // namespace
