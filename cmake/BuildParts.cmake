@@ -19,7 +19,8 @@ elseif(FENNAWAY_TESTS)
   find_package(GTest REQUIRED)
   # The tools that tests and end-to-end scenarios call; with the tests switched on, each is a must.
   foreach(tool exiftool Xvfb xdotool xdpyinfo import xclip desktop-file-validate appstreamcli
-               dpkg-deb dpkg-shlibdeps file dbus-run-session dbus-send)
+               dpkg-deb dpkg-shlibdeps file dbus-run-session dbus-send
+               dpkg-buildpackage dh lintian hardening-check localedef)
     string(MAKE_C_IDENTIFIER "FENNAWAY_TOOL_${tool}" var)
     find_program(${var} ${tool})
     if(NOT ${var})

@@ -47,40 +47,11 @@ if(TARGET fennaway)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
 
-# Man pages, compressed as Debian keeps them.
-set(man_outputs)
+# Man pages, filled in when configuring, so that an install needs no build step for them (the
+# package compresses them, as Debian keeps them).
 foreach(page ${man_pages})
   configure_file(${packaging}/man/${page} ${staged}/man/${page} @ONLY)
-  add_custom_command(
-    OUTPUT ${staged}/man/${page}.gz
-    COMMAND gzip -9nf -k ${staged}/man/${page}
-    DEPENDS ${staged}/man/${page}
-    VERBATIM)
-  list(APPEND man_outputs ${staged}/man/${page}.gz)
-  install(FILES ${staged}/man/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${staged}/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
-add_custom_target(fennaway_man ALL DEPENDS ${man_outputs})
 
-# The Debian package: cpack -G DEB in the build folder.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME fennaway)
-set(CPACK_PACKAGE_VENDOR Ardentine)
-set(CPACK_PACKAGE_CONTACT "Ardentine <fennaway@ardentine.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list the EXIF metadata of JPEG photos tag by tag")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Fennaway reads the EXIF metadata of JPEG photographs and lists it tag by tag.\n"
-    "Tick the rows to keep and save them as a text report or a spreadsheet, or copy\n"
-    "them to the clipboard. fennaway-extract prints the same rows for scripts.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beside the libraries the programs link: the window asks for Arial, and Liberation Sans is
-# its metric twin.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
-# The spreadsheet export, "open the Samples folder", the desktop's own file dialogs, and Qt's
-# own button texts in the user's language.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "libreoffice-calc, xdg-utils, qt6-gtk-platformtheme | qt6-xdgdesktopportal-platformtheme, qt6-translations-l10n")
-include(CPack)
+# The Debian package is built from debian/ with debhelper: scripts/package.sh.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that Fennaway needs.
-#   scripts/deps.sh run    building and running the program (the default)
-#   scripts/deps.sh test   that, and everything the tests, benchmarks, fuzzer and package need
+#   scripts/deps.sh run      building and running the program (the default)
+#   scripts/deps.sh package  that, and what building the Debian package needs
+#   scripts/deps.sh test     that, and everything the tests, benchmarks, fuzzer and package need
 set -euo pipefail
 
 run_packages=(
@@ -20,13 +21,21 @@ test_packages=(
   dbus-daemon dbus-bin
   libreoffice-calc unzip python3 parallel
   desktop-file-utils appstream dpkg-dev file
+  # the package: debhelper builds it, lintian and hardening-check (devscripts) check it
+  debhelper lintian devscripts
+  # every locale, and the sources localedef makes new ones from
+  locales locales-all
 )
+
+# Building the Debian package (scripts/package.sh): the program's own set and debhelper.
+package_packages=(debhelper)
 
 case ${1:-run} in
 run) packages=("${run_packages[@]}") ;;
-test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
 *)
-  echo "usage: $0 [run|test]" >&2
+  echo "usage: $0 [run|package|test]" >&2
   exit 2
   ;;
 esac

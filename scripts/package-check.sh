@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a finished build, unpacks it into a temporary root and
-# checks it: every file the programs look for beside themselves, the links in bin, the
-# desktop entry and AppStream metainfo (validated), the man pages, the package relations;
-# then runs the installed programs from that root.
+# Builds the Debian package with debhelper (scripts/package.sh, from a copy of the tree),
+# checks it with lintian and hardening-check, unpacks it into a temporary root and checks it:
+# every file the programs look for beside themselves, the links in bin, the desktop entry and
+# AppStream metainfo (validated), the man pages, the package relations; then runs the
+# installed programs from that root. The package build makes only the two programs, as
+# scripts/run.sh does, and the check installs that build again with cmake --install --prefix.
 #
 #   scripts/package-check.sh BUILD_DIR
 #
+# BUILD_DIR is a finished build of this tree; the package is built in BUILD_DIR/package.
 # Exit status: 0 passed, 1 failed, 2 usage error, 77 a needed tool is missing (skipped).
 set -u -o pipefail
 
-[[ $# -eq 1 && -d $1 ]] || { sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+[[ $# -eq 1 && -d $1 ]] || { sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 BUILD=$(cd "$1" && pwd)
-for tool in cpack dpkg-deb dpkg-shlibdeps file desktop-file-validate appstreamcli; do
+SOURCE=$(cd "$(dirname "$0")/.." && pwd)
+for tool in dpkg-buildpackage dh dpkg-deb dpkg-shlibdeps file desktop-file-validate appstreamcli \
+    lintian hardening-check cmake; do
     command -v "$tool" >/dev/null || { echo "package-check: SKIPPED, $tool is not installed" >&2; exit 77; }
 done
 
 WORK=$(mktemp -d)
+PACKAGE=$BUILD/package
 APP_PID=''
 cleanup() {
     [[ -n $APP_PID ]] && kill "$APP_PID" 2>/dev/null
-    rm -rf "$WORK"
+    rm -rf "$WORK" "$PACKAGE/tree"
 }
 trap cleanup EXIT
 failures=0
@@ -27,17 +33,47 @@ fail() { echo "package-check: FAIL: $*" >&2; failures=$((failures + 1)); }
 log() { echo "package-check: $*"; }
 
 # --- build and unpack ------------------------------------------------------------------------
-if ! (cd "$WORK" && cpack --config "$BUILD/CPackConfig.cmake" -G DEB -B "$WORK/out" >"$WORK/cpack.log" 2>&1); then
-    cat "$WORK/cpack.log" >&2
-    echo "package-check: FAIL: cpack did not build the package" >&2
+STATUS_BEFORE=$(git -C "$SOURCE" status --porcelain 2>/dev/null)
+if ! "$SOURCE/scripts/package.sh" --keep-tree "$PACKAGE" >"$WORK/build.log" 2>&1; then
+    tail -n 60 "$WORK/build.log" >&2
+    echo "package-check: FAIL: dpkg-buildpackage did not build the package" >&2
     exit 1
 fi
-DEB=$(ls "$WORK"/out/*.deb 2>/dev/null | head -n 1)
-[[ -f $DEB ]] || { echo "package-check: FAIL: no .deb in $WORK/out" >&2; exit 1; }
+DEB=$(ls "$PACKAGE"/fennaway_*.deb 2>/dev/null | head -n 1)
+[[ -f $DEB ]] || { echo "package-check: FAIL: no .deb in $PACKAGE" >&2; exit 1; }
 log "built $(basename "$DEB")"
+[[ $(git -C "$SOURCE" status --porcelain 2>/dev/null) == "$STATUS_BEFORE" ]] ||
+    fail "the package build changed the source tree: $(git -C "$SOURCE" status --porcelain)"
+OBJ=$(ls -d "$PACKAGE"/tree/fennaway/obj-* 2>/dev/null | head -n 1)
+[[ -d $OBJ/bin ]] || { echo "package-check: FAIL: no build folder obj-* in $PACKAGE/tree" >&2; exit 1; }
 ROOT=$WORK/root
 dpkg -x "$DEB" "$ROOT"
 PROGRAM_DIR=$ROOT/usr/lib/fennaway
+
+# --- Debian's own checks ---------------------------------------------------------------------
+# A tag that cannot apply to a package built outside Debian's archive would be overridden in
+# debian/fennaway.lintian-overrides, with its reason; none is needed today.
+if ! lintian --fail-on error,warning --pedantic -I --tag-display-limit 0 "$DEB" >"$WORK/lintian.log" 2>&1; then
+    cat "$WORK/lintian.log" >&2
+    fail "lintian reports an error or a warning"
+fi
+grep -v 'running with root privileges' "$WORK/lintian.log" | sed 's/^/package-check: lintian: /'
+
+# Control-flow protection (CET) is left out: Debian 12's toolchain cannot give it (dpkg's
+# hardening=+all has no branch protection yet, and the C library's start files carry no
+# IBT/SHSTK note, so even an empty program built with -fcf-protection lacks it).
+for program in fennaway fennaway-extract; do
+    hardening-check --nocfprotection "$PROGRAM_DIR/$program" >"$WORK/hardening.log" 2>&1 ||
+        { cat "$WORK/hardening.log" >&2; fail "hardening-check rejects $program"; }
+done
+version=$(dpkg-deb -f "$DEB" Version)
+[[ $("$PROGRAM_DIR/fennaway-extract" --version) == "fennaway-extract $version" ]] ||
+    fail "debian/changelog says $version, the program $("$PROGRAM_DIR/fennaway-extract" --version)"
+# The README's install command, simulated: apt accepts the file and can meet its Depends.
+if command -v apt-get >/dev/null; then
+    apt-get install -s -y "$DEB" >"$WORK/apt.log" 2>&1 ||
+        { cat "$WORK/apt.log" >&2; fail "apt-get install -y would not install the package"; }
+fi
 
 # --- relations ---------------------------------------------------------------------------------
 depends=$(dpkg-deb -f "$DEB" Depends)
@@ -64,12 +100,12 @@ for file in HAND-M.CUR drag.ico fennaway.png x/o.cjs exif.ini.example; do
     [[ -f $PROGRAM_DIR/$file && -s $PROGRAM_DIR/$file ]] || fail "usr/lib/fennaway/$file is missing"
 done
 [[ ! -e $PROGRAM_DIR/exif.ini ]] || fail "an exif.ini is installed: it would change the default output"
-for sample in "$BUILD"/bin/Samples/*; do
+for sample in "$OBJ"/bin/Samples/*; do
     cmp -s "$sample" "$PROGRAM_DIR/Samples/$(basename "$sample")" ||
         fail "sample $(basename "$sample") is missing or differs"
 done
 shipped=$(find "$PROGRAM_DIR/Samples" -type f | wc -l)
-built=$(find "$BUILD/bin/Samples" -type f | wc -l)
+built=$(find "$OBJ/bin/Samples" -type f | wc -l)
 ((shipped == built)) || fail "$shipped samples installed, $built built"
 
 # --- desktop files -----------------------------------------------------------------------------
@@ -140,6 +176,23 @@ kill "$APP_PID" 2>/dev/null
 wait "$APP_PID" 2>/dev/null
 APP_PID=''
 [[ -n $recorded ]] || { cat "$WORK/app.log" >&2; fail "the installed fennaway recorded no sample list"; }
+
+# --- cmake --install after building the two programs alone -------------------------------------
+# The package's build made only fennaway and fennaway-extract, as scripts/run.sh does; the same
+# build installs into any prefix with the layout of the package.
+PREFIX=$WORK/prefix
+if cmake --install "$OBJ" --prefix "$PREFIX" >"$WORK/install.log" 2>&1; then
+    (cd "$ROOT" && find usr -mindepth 1 -not -path 'usr/share/doc*' -not -path 'usr/share/lintian*' |
+        sed 's/\.1\.gz$/.1/; s|^usr/||' | sort) >"$WORK/package.list"
+    (cd "$PREFIX" && find . -mindepth 1 | sed 's|^\./||' | sort) >"$WORK/prefix.list"
+    diff "$WORK/package.list" "$WORK/prefix.list" >"$WORK/layout.diff" ||
+        { cat "$WORK/layout.diff" >&2; fail "cmake --install --prefix differs from the package's layout"; }
+    out=$("$PREFIX/bin/fennaway-extract" "$PREFIX/lib/fennaway/Samples/lake-at-dawn.jpg" 2>&1)
+    grep -qxF "Make:	Kestrel" <<<"$out" || fail "fennaway-extract installed with --prefix does not read: $out"
+else
+    cat "$WORK/install.log" >&2
+    fail "cmake --install --prefix failed after building the two programs"
+fi
 
 if ((failures > 0)); then
     echo "package-check: $failures check(s) failed" >&2
