@@ -13,7 +13,7 @@ constexpr int kHiddenArchiveFile = 34;
 } // namespace
 
 FolderList FolderTree(const QString& folder, ScanHost& host) {
-    FolderList folders{{folder + QLatin1Char('/'), nullptr}};
+    FolderList folders{{folder + QLatin1Char('/')}};
     GetSubDirectories2016(folders, true, host);
     return folders;
 }

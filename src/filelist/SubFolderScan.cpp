@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 
 namespace fennaway {
 
@@ -21,14 +22,11 @@ bool SearchedByAttributes(const QString& folder) {
     return attributes != kHiddenSystemFolder && attributes != kHiddenSystemFolderLink;
 }
 
-bool IsAncestor(const FolderChain* chain, const FolderIdentity& identity) {
-    for (; chain != nullptr; chain = chain->parent.get()) {
-        if (chain->identity == identity) {
-            return true;
-        }
+struct IdentityHash {
+    std::size_t operator()(const FolderIdentity& id) const {
+        return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^ id.device);
     }
-    return false;
-}
+};
 
 QString Description(std::exception_ptr failure) {
     try {
@@ -43,6 +41,27 @@ QString Description(std::exception_ptr failure) {
 class Walk {
 public:
     explicit Walk(ScanHost& host) : host_(host) {}
+
+    // The folders on the way down to the entries count as searched, so a link back up to one
+    // of them is cut before its target is met; an entry on a kernel file system leaves the list.
+    void Begin(FolderList& folderList) {
+        for (std::size_t i = 0; i < folderList.size();) {
+            bool offLimits = false;
+            Guarded([&] {
+                step_ = 108;
+                offLimits = IsOffLimitsFolder(folderList[i].path);
+                for (const FolderIdentity& folder : FoldersOnRealPath(folderList[i].path)) {
+                    seen_.insert(folder);
+                }
+                return false;
+            });
+            if (offLimits) {
+                folderList.erase(folderList.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
+    }
 
     void Run(FolderList& folderList, bool recursive) {
         FolderList found;                                              // 100-104
@@ -123,8 +142,7 @@ private:
         }
         step_ = 118;
         const SubFolderListing listing = ListSubFolders(folder);
-        const auto chain =
-            std::make_shared<const FolderChain>(FolderChain{listing.self, entry.ancestors});
+        seen_.insert(listing.self);
         for (const SubFolder& sub : listing.folders) {
             step_ = 120;
             if (!Yield()) {
@@ -137,11 +155,11 @@ private:
                 name == QStringLiteral("..")) {
                 continue;
             }
-            if (IsAncestor(chain.get(), sub.identity)) {
-                continue; // a link back up to a folder on the way here
+            if (!seen_.insert(sub.identity).second) {
+                continue; // reached before by another path, or on the way here
             }
             step_ = 132;
-            found.push_back({folder + name + QLatin1Char('/'), chain});
+            found.push_back({folder + name + QLatin1Char('/')});
         }
         if (listing.failure == ListingFailure::PermissionDenied ||
             listing.failure == ListingFailure::PathNotFound) {
@@ -161,12 +179,15 @@ private:
     ScanHost& host_;
     int step_ = 100;
     bool stopped_ = false;
+    std::unordered_set<FolderIdentity, IdentityHash> seen_;
 };
 
 } // namespace
 
 void GetSubDirectories2016(FolderList& folderList, bool recursive, ScanHost& host) {
-    Walk(host).Run(folderList, recursive);
+    Walk walk(host);
+    walk.Begin(folderList);
+    walk.Run(folderList, recursive);
 }
 
 bool HasUnsafeCharacters(const QString& name) {

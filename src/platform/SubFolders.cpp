@@ -1,9 +1,12 @@
 #include "platform/SubFolders.h"
 
+#include "platform/FileSystemKind.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,11 +71,17 @@ SubFolderListing ListSubFolders(const QString& folder) {
         if (name == "." || name == "..") {
             continue;
         }
-        // Only names that may be folders are examined; links are followed.
+        // Only names that may be folders are examined; links are followed, automount points
+        // are not mounted.
         if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
             continue;
         }
-        if (::fstatat(fd, entry->d_name, &info, 0) != 0 || !S_ISDIR(info.st_mode)) {
+        if (::fstatat(fd, entry->d_name, &info, AT_NO_AUTOMOUNT) != 0 || !S_ISDIR(info.st_mode)) {
+            continue;
+        }
+        // Another file system begins here: a kernel one is passed by.
+        if (static_cast<std::uint64_t>(info.st_dev) != listing.self.device &&
+            IsOffLimitsFolder(fd, entry->d_name)) {
             continue;
         }
         listing.folders.push_back({QFile::decodeName(entry->d_name), IdentityOf(info)});
@@ -85,6 +94,34 @@ SubFolderListing ListSubFolders(const QString& folder) {
                   return folded != 0 ? folded < 0 : a.name < b.name;
               });
     return listing;
+}
+
+std::vector<FolderIdentity> FoldersOnRealPath(const QString& folder) {
+    std::vector<FolderIdentity> folders;
+    const QByteArray native = QFile::encodeName(folder);
+    char* resolved = native.isEmpty() ? nullptr : ::realpath(native.constData(), nullptr);
+    if (resolved == nullptr) {
+        return folders;
+    }
+    const std::string real(resolved);
+    std::free(resolved);
+    std::vector<std::string> prefixes{"/"};
+    for (std::size_t at = 1; real.size() > 1 && at != std::string::npos;) {
+        at = real.find('/', at + 1);
+        prefixes.push_back(real.substr(0, at));
+    }
+    struct stat info {};
+    for (const std::string& prefix : prefixes) {
+        if (::stat(prefix.c_str(), &info) == 0) {
+            folders.push_back(IdentityOf(info));
+        }
+    }
+    return folders;
+}
+
+bool IsOffLimitsFolder(const QString& folder) {
+    const QByteArray native = QFile::encodeName(folder);
+    return !native.isEmpty() && IsOffLimitsFolder(native.constData());
 }
 
 void SetSubFolderListingHook(std::function<ListingFailure(const QString& folder)> hook) {

@@ -30,7 +30,16 @@ struct SubFolderListing {
 };
 
 // The entries of `folder` that are folders once links are followed ("." and ".." left out).
+// Folders on the kernel's own file systems (proc, sysfs, ...) and automount points are left
+// out: a scan never enters them.
 SubFolderListing ListSubFolders(const QString& folder);
+
+// The folders on the real path of `folder` (links resolved), from the root folder down to
+// `folder` itself; none when it cannot be resolved.
+std::vector<FolderIdentity> FoldersOnRealPath(const QString& folder);
+
+// True when `folder` lies on a file system that a scan never enters.
+bool IsOffLimitsFolder(const QString& folder);
 
 // Tests: a listing fails as the hook says (None lets it run). An empty hook removes it.
 void SetSubFolderListingHook(std::function<ListingFailure(const QString& folder)> hook);
