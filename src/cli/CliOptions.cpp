@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include "shared/Wildcard.h"
+
 #include <charconv>
 #include <string_view>
 
@@ -91,7 +93,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             return UsageError("unknown option " + std::string(arg));
         }
     }
-    if (o.extension != "*" && !o.recursive)
+    if (ExtensionPattern(o.extension) != "*.*" && !o.recursive)
         return UsageError("--ext goes with -r");
     if (o.inputs.empty())
         return UsageError("no files given");

@@ -51,7 +51,8 @@ Options:
   -r, --recursive
                read the files of each FOLDER argument and of all its
                sub-folders, in the order of the window's folder scan
-  --ext EXT    with -r, only files with this extension (default: *, all)
+  --ext EXT    with -r, only files with this extension: jpg, .jpg and *.jpg
+               alike (default: *, or *.*, all files)
   -j N         read with N threads; the output is the same as with one
   -h, --help   show this help
   --version    show the version

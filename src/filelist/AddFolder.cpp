@@ -4,6 +4,7 @@
 #include "filelist/WindowScanHost.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
+#include "shared/Wildcard.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 #include "ui/Settings.h"
@@ -58,16 +59,21 @@ void AddAllFilesInFolder(Dialogs& dialogs, FileDialogs& fileDialogs, Settings& s
     op.Step(110, [&] { window.SetPointer(PointerState::Busy); });
     WindowScanHost host(window, reporter);
     FolderList folders;
-    op.Step(112, [&] { folders = {{folder + QLatin1Char('/'), nullptr}}; });
+    op.Step(112, [&] { folders = {{folder + QLatin1Char('/')}}; });
     op.Step(114, [&] { GetSubDirectories2016(folders, true, host); });
     if (host.Stopped())
         return;
+    // The listing yields, but its rows land as one block when it ends, after any row another
+    // source added meanwhile.
+    QStringList rows;
     ForEachScannedFile(
-        folders, QStringLiteral("*.") + extension,
+        folders, QString::fromStdString(ExtensionPattern(extension.toStdString())),
         [&](int step, const std::function<void()>& body) { op.Step(step, body); }, host,
-        [&](const QString& path) { fileList.AppendRow(path); });
+        [&](const QString& path) { rows << path; });
     if (host.Stopped())
         return;
+    for (const QString& row : rows)
+        fileList.AppendRow(row);
     op.Step(134, [&] { window.SetPointer(PointerState::Default); });
 }
 

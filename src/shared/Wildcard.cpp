@@ -95,4 +95,14 @@ bool WildcardMatch(std::string_view name, std::string_view pattern) {
     return false;
 }
 
+std::string ExtensionPattern(std::string_view typed) {
+    // What is typed names an extension: one leading "*." or "." only says so.
+    if (typed.substr(0, 2) == "*.") {
+        typed.remove_prefix(2);
+    } else if (typed.substr(0, 1) == ".") {
+        typed.remove_prefix(1);
+    }
+    return "*." + std::string(typed);
+}
+
 } // namespace fennaway

@@ -45,5 +45,36 @@ TEST(WildcardMatch, Table) {
     }
 }
 
+// What a user types at the extension prompt (or after --ext), and the names it matches.
+TEST(ExtensionPattern, EveryWayOfTypingAnExtensionMatchesTheSameNames) {
+    struct Case {
+        const char* typed;
+        const char* pattern;
+        const char* name;
+        bool match;
+    } const cases[] = {
+        {"jpg", "*.jpg", "a.JPG", true},
+        {"jpg", "*.jpg", "x.notjpg", false},
+        {".jpg", "*.jpg", "a.jpg", true},
+        {"*.jpg", "*.jpg", "a.jpg", true},
+        {"*.jpg", "*.jpg", "a.jpg.txt", false},
+        {"*", "*.*", "README", true},
+        {"*.*", "*.*", "README", true},
+        {"*.*", "*.*", "a.b.c", true},
+        {".*", "*.*", "a.png", true},
+        {"tar.gz", "*.tar.gz", "a.TAR.gz", true},
+        {"tar.gz", "*.tar.gz", "a.gz", false},
+        // One leading "*." or "." only: what follows is the extension as typed.
+        {"..jpg", "*..jpg", "a.jpg", false},
+        {"*.*.jpg", "*.*.jpg", "a.b.jpg", true},
+        {"j?g", "*.j?g", "a.jpg", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExtensionPattern(c.typed), c.pattern) << c.typed;
+        EXPECT_EQ(WildcardMatch(c.name, ExtensionPattern(c.typed)), c.match)
+            << "typed \"" << c.typed << "\" name \"" << c.name << "\"";
+    }
+}
+
 } // namespace
 } // namespace fennaway
