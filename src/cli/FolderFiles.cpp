@@ -17,16 +17,16 @@ public:
         : failed_(failed) {}
     void Yield() override {}
     bool Stopped() const override { return false; }
-    void ReportFailure(const QString& location, int step, const QString& description) override {
-        failed_(
-            QStringLiteral("%1line %2: %3").arg(location).arg(step).arg(description).toStdString());
+    void ReportFailure(const std::string& location, int step,
+                       const std::string& description) override {
+        failed_(location + "line " + std::to_string(step) + ": " + description);
     }
 
 private:
     const std::function<void(const std::string&)>& failed_;
 };
 
-const QString kLocation = QStringLiteral("fennaway-extract -r ");
+const std::string kLocation = "fennaway-extract -r ";
 
 std::string WithoutTrailingSeparators(std::string path) {
     while (path.size() > 1 && path.back() == '/')
@@ -64,20 +64,20 @@ void ForEachFileInTree(const std::string& folder, const std::string& extension,
         return;
     }
     CommandScanHost host(failed);
-    const FolderList folders = FolderTree(QString::fromStdString(absolute), host);
+    const FolderList folders = FolderTree(absolute, host);
     const StepRunner step = [&host](int number, const std::function<void()>& body) {
         try {
             body();
         } catch (const std::exception& e) {
-            host.ReportFailure(kLocation, number, QString::fromStdString(e.what()));
+            host.ReportFailure(kLocation, number, e.what());
         }
     };
-    ForEachScannedFile(folders, QString::fromStdString(ExtensionPattern(extension)), step, host,
-                       [&](const QString& path) {
-                           std::string row = path.toStdString();
-                           if (absolute != root && row.starts_with(absolute))
-                               row = root + row.substr(absolute.size());
-                           take(row);
+    ForEachScannedFile(folders, ExtensionPattern(extension), step, host,
+                       [&](const std::string& path) {
+                           if (absolute != root && path.starts_with(absolute))
+                               take(root + path.substr(absolute.size()));
+                           else
+                               take(path);
                        });
 }
 

@@ -59,21 +59,21 @@ void AddAllFilesInFolder(Dialogs& dialogs, FileDialogs& fileDialogs, Settings& s
     op.Step(110, [&] { window.SetPointer(PointerState::Busy); });
     WindowScanHost host(window, reporter);
     FolderList folders;
-    op.Step(112, [&] { folders = {{folder + QLatin1Char('/')}}; });
+    op.Step(112, [&] { folders = {{folder.toStdString() + '/'}}; });
     op.Step(114, [&] { GetSubDirectories2016(folders, true, host); });
     if (host.Stopped())
         return;
     // The listing yields, but its rows land as one block when it ends, after any row another
     // source added meanwhile.
-    QStringList rows;
+    std::vector<std::string> rows;
     ForEachScannedFile(
-        folders, QString::fromStdString(ExtensionPattern(extension.toStdString())),
+        folders, ExtensionPattern(extension.toStdString()),
         [&](int step, const std::function<void()>& body) { op.Step(step, body); }, host,
-        [&](const QString& path) { rows << path; });
+        [&](const std::string& path) { rows.push_back(path); });
     if (host.Stopped())
         return;
-    for (const QString& row : rows)
-        fileList.AppendRow(row);
+    for (const std::string& row : rows)
+        fileList.AppendRowUtf8(row);
     op.Step(134, [&] { window.SetPointer(PointerState::Default); });
 }
 

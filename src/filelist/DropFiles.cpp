@@ -16,8 +16,8 @@ namespace {
 
 // Both tests of a dropped folder: its own entry can be found, and it is a folder.
 bool IsDroppedFolder(const QString& path) {
-    const bool found = FileAttributes(path) != -1;
-    const bool folder = IsFolder(path);
+    const bool found = FileAttributes(path.toStdString()) != -1;
+    const bool folder = IsFolder(path.toStdString());
     return found && folder;
 }
 
@@ -71,16 +71,15 @@ void DropOnFileList(const QStringList& paths, ListModel& fileList, ScanHost& hos
         }
         // Each folder is a scan of its own, its rows one block as in the folder scan.
         FolderList folders;
-        Quietly([&] { folders = FolderTree(path, host); });
-        QStringList rows;
+        Quietly([&] { folders = FolderTree(path.toStdString(), host); });
+        std::vector<std::string> rows;
         ForEachScannedFile(
-            folders, QStringLiteral("*.*"),
-            [](int, const std::function<void()>& body) { Quietly(body); }, host,
-            [&](const QString& file) { rows << file; });
+            folders, "*.*", [](int, const std::function<void()>& body) { Quietly(body); }, host,
+            [&](const std::string& file) { rows.push_back(file); });
         if (host.Stopped())
             return;
-        for (const QString& row : rows)
-            Quietly([&] { fileList.AppendRow(row); });
+        for (const std::string& row : rows)
+            Quietly([&] { fileList.AppendRowUtf8(row); });
     }
 }
 

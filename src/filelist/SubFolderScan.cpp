@@ -1,9 +1,13 @@
 #include "filelist/SubFolderScan.h"
 
+#include "exif/TextDecoding.h"
 #include "platform/FileAttributes.h"
+#include "platform/FileSystemKind.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <span>
 #include <unordered_set>
 
 namespace fennaway {
@@ -14,7 +18,7 @@ namespace {
 constexpr int kHiddenSystemFolder = 22;
 constexpr int kHiddenSystemFolderLink = 1046;
 
-bool SearchedByAttributes(const QString& folder) {
+bool SearchedByAttributes(const std::string& folder) {
     if (IsRootFolder(folder)) {
         return true;
     }
@@ -28,13 +32,13 @@ struct IdentityHash {
     }
 };
 
-QString Description(std::exception_ptr failure) {
+std::string Description(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
+        return error.what();
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return "Unknown error";
     }
 }
 
@@ -49,7 +53,7 @@ public:
             bool offLimits = false;
             Guarded([&] {
                 step_ = 108;
-                offLimits = IsOffLimitsFolder(folderList[i].path);
+                offLimits = IsOffLimitsFolder(folderList[i].path.c_str());
                 for (const FolderIdentity& folder : FoldersOnRealPath(folderList[i].path)) {
                     seen_.insert(folder);
                 }
@@ -108,7 +112,7 @@ private:
         try {
             return body();
         } catch (...) {
-            host_.ReportFailure(QString::fromLatin1(kSubFolderScanLocation), step_,
+            host_.ReportFailure(kSubFolderScanLocation, step_,
                                 Description(std::current_exception()));
             return false;
         }
@@ -123,13 +127,13 @@ private:
     // Searches folderList[i]; true when the entry was removed from the list.
     bool SearchEntry(FolderList& folderList, std::size_t i, FolderList& found) {
         const FolderListEntry entry = folderList[i];
-        const QString& folder = entry.path;
+        const std::string& folder = entry.path;
         step_ = 108;
         if (!IsFolder(folder)) {
             return false;
         }
         step_ = 110;
-        if (folder.size() >= kPathLimit) {
+        if (TextLength(folder) >= kPathLimit) {
             return false;
         }
         step_ = 114;
@@ -149,17 +153,16 @@ private:
                 return false;
             }
             step_ = 124;
-            const QString& name = sub.name;
-            if (name.size() >= kPathLimit || HasUnsafeCharacters(name) ||
-                name.contains(QLatin1Char('?')) || name == QStringLiteral(".") ||
-                name == QStringLiteral("..")) {
+            const std::string& name = sub.name;
+            if (TextLength(name) >= kPathLimit || HasUnsafeCharacters(name) ||
+                name.find('?') != std::string::npos || name == "." || name == "..") {
                 continue;
             }
             if (!seen_.insert(sub.identity).second) {
                 continue; // reached before by another path, or on the way here
             }
             step_ = 132;
-            found.push_back({folder + name + QLatin1Char('/')});
+            found.push_back({folder + name + '/'});
         }
         if (listing.failure == ListingFailure::PermissionDenied ||
             listing.failure == ListingFailure::PathNotFound) {
@@ -190,19 +193,38 @@ void GetSubDirectories2016(FolderList& folderList, bool recursive, ScanHost& hos
     walk.Run(folderList, recursive);
 }
 
-bool HasUnsafeCharacters(const QString& name) {
-    for (const QChar c : name) {
-        const char16_t code = c.unicode();
-        if (code < 32 || (code >= 127 && code <= 159) || code == u'?' || code == 0xFFFD) {
+bool HasUnsafeCharacters(std::string_view name) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
+    if (!exif::IsValidUtf8(std::span<const std::uint8_t>(bytes, name.size()))) {
+        return true; // it would decode to U+FFFD
+    }
+    for (std::size_t i = 0; i < name.size();) {
+        const std::uint8_t lead = bytes[i];
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t n = 1; n < length; ++n) {
+            code = (code << 6) | (bytes[i + n] & 0x3F);
+        }
+        if (code < 32 || (code >= 127 && code <= 159) || code == U'?' || code == 0xFFFD) {
             return true;
         }
+        i += length;
     }
     return false;
 }
 
-bool IsRootFolder(const QString& path) {
-    return !path.isEmpty() &&
-           std::all_of(path.begin(), path.end(), [](QChar c) { return c == QLatin1Char('/'); });
+bool IsRootFolder(std::string_view path) {
+    return !path.empty() && std::all_of(path.begin(), path.end(), [](char c) { return c == '/'; });
+}
+
+std::size_t TextLength(std::string_view text) {
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        units += (byte & 0xC0) != 0x80 ? 1 : 0; // one per character
+        units += byte >= 0xF0 ? 1 : 0;          // and a surrogate pair beyond U+FFFF
+    }
+    return units;
 }
 
 } // namespace fennaway

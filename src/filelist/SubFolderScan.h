@@ -3,8 +3,8 @@
 #include "filelist/ScanHost.h"
 #include "platform/SubFolders.h"
 
-#include <QString>
-
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace fennaway {
@@ -12,12 +12,13 @@ namespace fennaway {
 inline constexpr const char* kSubFolderScanLocation =
     "in Lathwick2021/08/31.AddFolder.GetSubDirectories2016 ";
 
-// Folders and names this long or longer are not searched.
-inline constexpr int kPathLimit = 260;
+// Folders and names this long or longer are not searched, counted in UTF-16 units as the
+// platform counts characters.
+inline constexpr std::size_t kPathLimit = 260;
 
 // A folder path that ends with the separator.
 struct FolderListEntry {
-    QString path;
+    std::string path;
 };
 using FolderList = std::vector<FolderListEntry>;
 
@@ -29,11 +30,14 @@ using FolderList = std::vector<FolderListEntry>;
 // so links end however they are laid out. Kernel file systems are never entered.
 void GetSubDirectories2016(FolderList& folderList, bool recursive, ScanHost& host);
 
-// True for a name that holds a control code, a code from 127 to 159, "?" or U+FFFD (a byte
-// that is not UTF-8); such folders are not searched.
-bool HasUnsafeCharacters(const QString& name);
+// True for a name that holds a control code, a code from 127 to 159, "?" or U+FFFD, or that is
+// not valid UTF-8; such folders are not searched.
+bool HasUnsafeCharacters(std::string_view name);
 
 // True when the path is the root folder (separators only).
-bool IsRootFolder(const QString& path);
+bool IsRootFolder(std::string_view path);
+
+// The length of UTF-8 text in UTF-16 units, the platform's characters.
+std::size_t TextLength(std::string_view text);
 
 } // namespace fennaway

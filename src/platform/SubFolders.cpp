@@ -2,7 +2,7 @@
 
 #include "platform/FileSystemKind.h"
 
-#include <QFile>
+#include "shared/Wildcard.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,8 +15,8 @@ namespace fennaway {
 
 namespace {
 
-std::function<ListingFailure(const QString&)>& Hook() {
-    static std::function<ListingFailure(const QString&)> hook;
+std::function<ListingFailure(const std::string&)>& Hook() {
+    static std::function<ListingFailure(const std::string&)> hook;
     return hook;
 }
 
@@ -39,7 +39,7 @@ FolderIdentity IdentityOf(const struct stat& info) {
 
 } // namespace
 
-SubFolderListing ListSubFolders(const QString& folder) {
+SubFolderListing ListSubFolders(const std::string& folder) {
     SubFolderListing listing;
     if (const auto& hook = Hook()) {
         listing.failure = hook(folder);
@@ -47,10 +47,9 @@ SubFolderListing ListSubFolders(const QString& folder) {
             return listing;
         }
     }
-    const QByteArray native = QFile::encodeName(folder);
-    DIR* dir = native.isEmpty() ? nullptr : ::opendir(native.constData());
+    DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
     if (dir == nullptr) {
-        listing.failure = native.isEmpty() ? ListingFailure::PathNotFound : FailureOf(errno);
+        listing.failure = folder.empty() ? ListingFailure::PathNotFound : FailureOf(errno);
         return listing;
     }
     const int fd = ::dirfd(dir);
@@ -84,22 +83,18 @@ SubFolderListing ListSubFolders(const QString& folder) {
             IsOffLimitsFolder(fd, entry->d_name)) {
             continue;
         }
-        listing.folders.push_back({QFile::decodeName(entry->d_name), IdentityOf(info)});
+        listing.folders.push_back({std::string(name), IdentityOf(info)});
     }
     ::closedir(dir);
     // The directory's own order changes with its history; this one is the same on every run.
     std::sort(listing.folders.begin(), listing.folders.end(),
-              [](const SubFolder& a, const SubFolder& b) {
-                  const int folded = a.name.compare(b.name, Qt::CaseInsensitive);
-                  return folded != 0 ? folded < 0 : a.name < b.name;
-              });
+              [](const SubFolder& a, const SubFolder& b) { return NameOrderLess(a.name, b.name); });
     return listing;
 }
 
-std::vector<FolderIdentity> FoldersOnRealPath(const QString& folder) {
+std::vector<FolderIdentity> FoldersOnRealPath(const std::string& folder) {
     std::vector<FolderIdentity> folders;
-    const QByteArray native = QFile::encodeName(folder);
-    char* resolved = native.isEmpty() ? nullptr : ::realpath(native.constData(), nullptr);
+    char* resolved = folder.empty() ? nullptr : ::realpath(folder.c_str(), nullptr);
     if (resolved == nullptr) {
         return folders;
     }
@@ -119,12 +114,7 @@ std::vector<FolderIdentity> FoldersOnRealPath(const QString& folder) {
     return folders;
 }
 
-bool IsOffLimitsFolder(const QString& folder) {
-    const QByteArray native = QFile::encodeName(folder);
-    return !native.isEmpty() && IsOffLimitsFolder(native.constData());
-}
-
-void SetSubFolderListingHook(std::function<ListingFailure(const QString& folder)> hook) {
+void SetSubFolderListingHook(std::function<ListingFailure(const std::string& folder)> hook) {
     Hook() = std::move(hook);
 }
 

@@ -1,5 +1,6 @@
 #include "shared/Wildcard.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace fennaway {
@@ -93,6 +94,21 @@ bool WildcardMatch(std::string_view name, std::string_view pattern) {
         return Match(names, CodePoints(pattern.substr(0, pattern.size() - 2)));
     }
     return false;
+}
+
+bool NameOrderLess(std::string_view a, std::string_view b) {
+    const auto left = CodePoints(a), right = CodePoints(b);
+    const std::size_t common = std::min(left.size(), right.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const char32_t l = Fold(left[i]), r = Fold(right[i]);
+        if (l != r) {
+            return l < r;
+        }
+    }
+    if (left.size() != right.size()) {
+        return left.size() < right.size();
+    }
+    return a < b;
 }
 
 std::string ExtensionPattern(std::string_view typed) {

@@ -9,6 +9,10 @@ namespace fennaway {
 // ending in ".*" also matches names without a dot ("*.*" matches every name).
 bool WildcardMatch(std::string_view name, std::string_view pattern);
 
+// The order of names in a folder listing: letter case ignored as the match ignores it, ties
+// by exact bytes, so the order is the same on every run whatever the directory's own order.
+bool NameOrderLess(std::string_view a, std::string_view b);
+
 // The pattern for an extension as a user types it: "jpg", ".jpg" and "*.jpg" all give "*.jpg";
 // "*" and "*.*" give "*.*", every file.
 std::string ExtensionPattern(std::string_view typed);

@@ -14,6 +14,13 @@
 namespace fennaway {
 namespace {
 
+QStringList List(const QString& folder, const char* pattern) {
+    QStringList names;
+    for (const std::string& name : ListFilesInFolder(folder.toStdString(), pattern))
+        names << QString::fromStdString(name);
+    return names;
+}
+
 class FolderListingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,18 +45,18 @@ TEST_F(FolderListingTest, ListsMatchingFilesOnlyInNameOrder) {
     // Names that differ only in letter case come capital first, whatever the folder's order.
     const QStringList jpgs = {".hidden.jpg", "A.JPG",    "B.JPG",    "b.jpg",
                               "link.jpg",    "pipe.jpg", "~temp.jpg"};
-    EXPECT_EQ(ListFilesInFolder(Folder(), "*.jpg"), jpgs);
-    EXPECT_EQ(ListFilesInFolder(Folder() + "/", "*.JPG"), jpgs);
-    EXPECT_EQ(ListFilesInFolder(Folder(), "*.*"),
+    EXPECT_EQ(List(Folder(), "*.jpg"), jpgs);
+    EXPECT_EQ(List(Folder() + "/", "*.JPG"), jpgs);
+    EXPECT_EQ(List(Folder(), "*.*"),
               QStringList({".hidden.jpg", "A.JPG", "B.JPG", "b.jpg", "c.jpeg", "link.jpg",
                            "notes.txt", "pipe.jpg", "README", "x.jpg.txt", "~temp.jpg"}));
-    EXPECT_EQ(ListFilesInFolder(Folder(), "?.jpg"), QStringList({"A.JPG", "B.JPG", "b.jpg"}));
-    EXPECT_EQ(ListFilesInFolder(Folder(), "*.png"), QStringList());
+    EXPECT_EQ(List(Folder(), "?.jpg"), QStringList({"A.JPG", "B.JPG", "b.jpg"}));
+    EXPECT_EQ(List(Folder(), "*.png"), QStringList());
 }
 
 TEST_F(FolderListingTest, MissingFolderListsNothing) {
-    EXPECT_EQ(ListFilesInFolder(Folder() + "/nowhere", "*.*"), QStringList());
-    EXPECT_EQ(ListFilesInFolder(Folder() + "/b.jpg", "*.*"), QStringList());
+    EXPECT_EQ(List(Folder() + "/nowhere", "*.*"), QStringList());
+    EXPECT_EQ(List(Folder() + "/b.jpg", "*.*"), QStringList());
 }
 
 } // namespace

@@ -166,8 +166,8 @@ TEST_F(FolderScanTest, ClosingTheWindowStopsTheScan) {
 
 TEST_F(FolderScanTest, AFailureInTheWalkIsReportedAsTheWalksOwnAndTheScanGoesOn) {
     Form1& w = LoadedForm();
-    SetSubFolderListingHook([](const QString& folder) -> ListingFailure {
-        if (folder.endsWith("/sub/"))
+    SetSubFolderListingHook([](const std::string& folder) -> ListingFailure {
+        if (folder.ends_with("/sub/"))
             throw std::runtime_error("Input/output error");
         return ListingFailure::None;
     });

@@ -36,18 +36,22 @@ public:
 
     void Yield() override { ++yields; }
     bool Stopped() const override { return stopAfterYields >= 0 && yields >= stopAfterYields; }
-    void ReportFailure(const QString& location, int step, const QString& description) override {
-        failures << QStringLiteral("%1at line %2: %3").arg(location).arg(step).arg(description);
+    void ReportFailure(const std::string& location, int step,
+                       const std::string& description) override {
+        failures << QStringLiteral("%1at line %2: %3")
+                        .arg(QString::fromStdString(location))
+                        .arg(step)
+                        .arg(QString::fromStdString(description));
     }
 };
 
 // The rows a scan of `folder` gives for `pattern`, as the window appends them.
 QStringList Scan(const QString& folder, const QString& pattern, RecordingHost& host) {
     QStringList rows;
-    const FolderList folders = FolderTree(folder, host);
+    const FolderList folders = FolderTree(folder.toStdString(), host);
     ForEachScannedFile(
-        folders, pattern, [](int, const std::function<void()>& body) { body(); }, host,
-        [&](const QString& path) { rows << path; });
+        folders, pattern.toStdString(), [](int, const std::function<void()>& body) { body(); },
+        host, [&](const std::string& path) { rows << QString::fromStdString(path); });
     return rows;
 }
 
@@ -209,7 +213,7 @@ TEST(FolderWalk, UnsafeFolderNamesAreNotSearchedOtherScriptsAre) {
         {QString(QChar(0xfffd)), true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(HasUnsafeCharacters(c.name), c.unsafe) << qPrintable(c.name);
+        EXPECT_EQ(HasUnsafeCharacters(c.name.toStdString()), c.unsafe) << qPrintable(c.name);
 }
 
 TEST(FolderWalk, RefusedListingsDropTheFolderAndItsFilesSilently) {
@@ -241,19 +245,19 @@ TEST(FolderWalk, ListingFailuresThroughThePlatform) {
         {ListingFailure::Other, {"a.jpg", "bad/b.jpg", "ok/d.jpg", "ok/sub/e.jpg"}},
     };
     for (const Case& c : cases) {
-        SetSubFolderListingHook([&](const QString& folder) {
-            return folder.endsWith("/bad/") ? c.failure : ListingFailure::None;
+        SetSubFolderListingHook([&](const std::string& folder) {
+            return folder.ends_with("/bad/") ? c.failure : ListingFailure::None;
         });
         EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg")), c.rows) << static_cast<int>(c.failure);
     }
     // The chosen folder itself refused: nothing at all.
-    SetSubFolderListingHook([](const QString&) { return ListingFailure::PermissionDenied; });
+    SetSubFolderListingHook([](const std::string&) { return ListingFailure::PermissionDenied; });
     EXPECT_EQ(Scan(tree.Root(), "*.jpg"), QStringList());
 
     // A failure that is not a refusal is reported with the walk's own location and step, and
     // the walk goes on with the next folder.
-    SetSubFolderListingHook([](const QString& folder) -> ListingFailure {
-        if (folder.endsWith("/bad/"))
+    SetSubFolderListingHook([](const std::string& folder) -> ListingFailure {
+        if (folder.ends_with("/bad/"))
             throw std::runtime_error("Device I/O error");
         return ListingFailure::None;
     });
@@ -284,7 +288,7 @@ TEST(FolderWalk, FoldersAt260CharactersAreListedButNotSearched) {
             break;
         expected << file;
         const QString folder = tree.Path(file.left(file.size() - 5)); // ends with "/"
-        parentTooLong = folder.size() >= kPathLimit;
+        parentTooLong = static_cast<std::size_t>(folder.size()) >= kPathLimit;
     }
     ASSERT_LT(expected.size(), made.size());
     EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg")), expected);
