@@ -195,8 +195,9 @@ namespace {
 // fennaway-extract -r walks a tree exactly as the button does: the same files, in the same
 // order, for one extension and for all.
 TEST_F(FolderScanTest, CommandLineWalkListsWhatTheWindowLists) {
-    for (const char* file : {".hidden.jpg", "sub/b.jpg", "sub/.dot/f.jpg", "sub/~lock.jpg",
-                             "z/y/x/deep.Jpg", "z/a.png"})
+    for (const char* file :
+         {".hidden.jpg", "sub/b.jpg", "sub/.dot/f.jpg", "sub/~lock.jpg", "z/y/x/deep.Jpg",
+          "z/a.png", "Sub/B.JPG", "\xC3\xA9t\xC3\xA9.jpg", "\xC3\x89T\xC3\x89.jpg", "IMG~1.jpg"})
         WriteFile(tree.filePath(file), {});
     Form1& w = LoadedForm();
     for (const QString& extension :

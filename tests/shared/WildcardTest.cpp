@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace fennaway {
 namespace {
 
@@ -42,6 +44,18 @@ TEST(WildcardMatch, Table) {
     for (const auto& c : cases) {
         EXPECT_EQ(WildcardMatch(c.name, c.pattern), c.match)
             << "name \"" << c.name << "\" pattern \"" << c.pattern << "\"";
+    }
+}
+
+TEST(NameOrderLess, LetterCaseIgnoredThenExactBytes) {
+    // Letters beyond ASCII fold too, and sort by their code after it.
+    const std::vector<const char*> ordered = {
+        "_x", "a.jpg", "B.JPG", "b.jpg", "c", "e.jpg", "z", "\xC3\x89.jpg", "\xC3\xA9.jpg",
+    };
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        for (std::size_t j = 0; j < ordered.size(); ++j)
+            EXPECT_EQ(NameOrderLess(ordered[i], ordered[j]), i < j)
+                << ordered[i] << " before " << ordered[j];
     }
 }
 
