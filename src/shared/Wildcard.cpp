@@ -97,10 +97,28 @@ bool WildcardMatch(std::string_view name, std::string_view pattern) {
 }
 
 bool NameOrderLess(std::string_view a, std::string_view b) {
-    const auto left = CodePoints(a), right = CodePoints(b);
+    // ASCII names, the common case, compare without decoding (a sort makes many comparisons).
+    const std::size_t shorter = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    for (; i < shorter; ++i) {
+        const auto l = static_cast<unsigned char>(a[i]), r = static_cast<unsigned char>(b[i]);
+        if (l >= 0x80 || r >= 0x80) {
+            break;
+        }
+        if (Fold(l) != Fold(r)) {
+            return Fold(l) < Fold(r);
+        }
+    }
+    if (i == shorter && a.size() != b.size()) {
+        return a.size() < b.size();
+    }
+    if (i == shorter) {
+        return a < b;
+    }
+    const auto left = CodePoints(a.substr(i)), right = CodePoints(b.substr(i));
     const std::size_t common = std::min(left.size(), right.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const char32_t l = Fold(left[i]), r = Fold(right[i]);
+    for (std::size_t k = 0; k < common; ++k) {
+        const char32_t l = Fold(left[k]), r = Fold(right[k]);
         if (l != r) {
             return l < r;
         }
@@ -108,7 +126,7 @@ bool NameOrderLess(std::string_view a, std::string_view b) {
     if (left.size() != right.size()) {
         return left.size() < right.size();
     }
-    return a < b;
+    return a < b; // equal but for letter case: by exact bytes
 }
 
 std::string ExtensionPattern(std::string_view typed) {

@@ -50,7 +50,8 @@ TEST(WildcardMatch, Table) {
 TEST(NameOrderLess, LetterCaseIgnoredThenExactBytes) {
     // Letters beyond ASCII fold too, and sort by their code after it.
     const std::vector<const char*> ordered = {
-        "_x", "a.jpg", "B.JPG", "b.jpg", "c", "e.jpg", "z", "\xC3\x89.jpg", "\xC3\xA9.jpg",
+        "_x", "A",     "a", "a.jpg",        "B.JPG",        "b.jpg",
+        "c",  "e.jpg", "z", "\xC3\x89.jpg", "\xC3\xA9.jpg",
     };
     for (std::size_t i = 0; i < ordered.size(); ++i) {
         for (std::size_t j = 0; j < ordered.size(); ++j)
