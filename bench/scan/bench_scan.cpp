@@ -172,18 +172,18 @@ int main(int argc, char** argv) {
     struct QuietHost final : ScanHost {
         void Yield() override {}
         bool Stopped() const override { return false; }
-        void ReportFailure(const QString&, int, const QString&) override {}
+        void ReportFailure(const std::string&, int, const std::string&) override {}
     } quiet;
     std::vector<double> walks, listings;
     for (int i = 0; i < repeats; ++i) {
         auto start = Clock::now();
-        const FolderList tree_ = FolderTree(tree, quiet);
+        const FolderList tree_ = FolderTree(tree.toStdString(), quiet);
         walks.push_back(Seconds(Clock::now() - start));
         int rows = 0;
         start = Clock::now();
         ForEachScannedFile(
-            tree_, QStringLiteral("*.jpg"), [](int, const std::function<void()>& b) { b(); }, quiet,
-            [&](const QString&) { ++rows; });
+            tree_, "*.jpg", [](int, const std::function<void()>& b) { b(); }, quiet,
+            [&](const std::string&) { ++rows; });
         listings.push_back(Seconds(Clock::now() - start));
         if (rows != jpgs)
             Fail("the listing found another number of files");

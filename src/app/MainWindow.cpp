@@ -240,7 +240,7 @@ void Form1::Form_Load() {
     });
     const QString cursorPath = programFolder_ + sep + QStringLiteral("HAND-M.CUR");
     bool haveCursor = false;
-    op.Step(106, [&] { haveCursor = FileExists(cursorPath); });
+    op.Step(106, [&] { haveCursor = FileExists(cursorPath.toStdString()); });
     if (haveCursor) {
         op.Step(108, [&] {
             const auto cursor = LoadCursorFile(cursorPath);
@@ -265,7 +265,7 @@ void Form1::Form_Load() {
 
 void Form1::ApplySkin() {
     const QString path = programFolder_ + QStringLiteral("/x/o.cjs");
-    const int attributes = FileAttributes(path);
+    const int attributes = FileAttributes(path.toStdString());
     // Only a normal file counts: not a folder, not hidden, not system.
     if (attributes < 0 || (attributes & (2 | 4 | 16)) != 0)
         return;

@@ -64,7 +64,8 @@ Options:
   -r, --recursive
                read the files of each FOLDER argument and of all its
                sub-folders, in the order of the window's folder scan
-  --ext EXT    with -r, only files with this extension (default: *, all)
+  --ext EXT    with -r, only files with this extension: jpg, .jpg and *.jpg
+               alike (default: *, or *.*, all files)
   -j, --jobs N read with N threads; the output is the same as with one
   --files-from LIST
                after the FILE arguments, read the files named in LIST, one

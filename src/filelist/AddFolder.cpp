@@ -4,6 +4,7 @@
 #include "filelist/WindowScanHost.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
+#include "shared/Wildcard.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 #include "ui/Settings.h"
@@ -59,16 +60,21 @@ void AddAllFilesInFolder(Dialogs& dialogs, FileDialogs& fileDialogs, Settings& s
     op.Step(110, [&] { busy.Take(); });
     WindowScanHost host(window, reporter);
     FolderList folders;
-    op.Step(112, [&] { folders = {{folder + QLatin1Char('/'), nullptr}}; });
+    op.Step(112, [&] { folders = {{folder.toStdString() + '/'}}; });
     op.Step(114, [&] { GetSubDirectories2016(folders, true, host); });
     if (host.Stopped())
         return;
+    // The listing yields, but its rows land as one block when it ends, after any row another
+    // source added meanwhile.
+    std::vector<std::string> rows;
     ForEachScannedFile(
-        folders, QStringLiteral("*.") + extension,
+        folders, ExtensionPattern(extension.toStdString()),
         [&](int step, const std::function<void()>& body) { op.Step(step, body); }, host,
-        [&](const QString& path) { fileList.AppendRow(path); });
+        [&](const std::string& path) { rows.push_back(path); });
     if (host.Stopped())
         return;
+    for (const std::string& row : rows)
+        fileList.AppendRowUtf8(row);
     op.Step(134, [&] { busy.Release(); });
 }
 

@@ -1,5 +1,6 @@
 #include "filelist/DropFiles.h"
 
+#include "exif/TextDecoding.h"
 #include "filelist/ScannedFiles.h"
 #include "platform/FileAttributes.h"
 #include "ui/ListModel.h"
@@ -15,9 +16,18 @@ namespace {
 
 // Both tests of a dropped folder: its own entry can be found, and it is a folder.
 bool IsDroppedFolder(const QString& path) {
-    const bool found = FileAttributes(path) != -1;
-    const bool folder = IsFolder(path);
+    const bool found = FileAttributes(path.toStdString()) != -1;
+    const bool folder = IsFolder(path.toStdString());
     return found && folder;
+}
+
+// Paths are held as text: a path whose bytes are not UTF-8 would turn into another path.
+bool IsUtf8Path(const QUrl& url) {
+    const QByteArray bytes =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return exif::IsValidUtf8(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                      static_cast<std::size_t>(bytes.size())));
 }
 
 // A failure while handling one dropped item loses that step only; the drop has no error box.
@@ -42,8 +52,10 @@ QStringList DroppedPaths(const QMimeData& data) {
     QStringList paths;
     if (!OffersFileList(data))
         return paths;
-    for (const QUrl& url : data.urls())
-        paths << url.toLocalFile();
+    for (const QUrl& url : data.urls()) {
+        if (IsUtf8Path(url))
+            paths << url.toLocalFile();
+    }
     return paths;
 }
 
@@ -57,12 +69,17 @@ void DropOnFileList(const QStringList& paths, ListModel& fileList, ScanHost& hos
             Quietly([&] { fileList.AppendRow(path); });
             continue;
         }
+        // Each folder is a scan of its own, its rows one block as in the folder scan.
         FolderList folders;
-        Quietly([&] { folders = FolderTree(path, host); });
+        Quietly([&] { folders = FolderTree(path.toStdString(), host); });
+        std::vector<std::string> rows;
         ForEachScannedFile(
-            folders, QStringLiteral("*.*"),
-            [](int, const std::function<void()>& body) { Quietly(body); }, host,
-            [&](const QString& file) { fileList.AppendRow(file); });
+            folders, "*.*", [](int, const std::function<void()>& body) { Quietly(body); }, host,
+            [&](const std::string& file) { rows.push_back(file); });
+        if (host.Stopped())
+            return;
+        for (const std::string& row : rows)
+            Quietly([&] { fileList.AppendRowUtf8(row); });
     }
 }
 

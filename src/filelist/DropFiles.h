@@ -14,7 +14,8 @@ class ScanHost;
 bool OffersFileList(const QMimeData& data);
 
 // The local paths of the dragged items in the order the drag lists them; none when the data
-// is not a file list.
+// is not a file list. An item whose path is not valid UTF-8 is left out, as a scan leaves
+// out such names.
 QStringList DroppedPaths(const QMimeData& data);
 
 // A dropped file is appended as it is; a dropped folder is scanned for files of every

@@ -1,36 +1,47 @@
 #include "filelist/FolderListing.h"
 
+#include "exif/TextDecoding.h"
 #include "platform/FileAttributes.h"
 #include "shared/Wildcard.h"
 
-#include <QDir>
-
 #include <algorithm>
+#include <cstdint>
+#include <dirent.h>
+#include <span>
+#include <string_view>
 
 namespace fennaway {
 
-QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    const QByteArray wildcard = pattern.toUtf8();
-    // System entries are devices, pipes, sockets and dangling links; the open test sorts them.
-    const QStringList entries =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-    QStringList names;
-    for (const QString& name : entries) {
-        const QByteArray utf8 = name.toUtf8();
-        if (WildcardMatch(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-                          std::string_view(wildcard.constData(),
-                                           static_cast<std::size_t>(wildcard.size()))) &&
-            IsExistingFile(prefix + name)) {
-            names << name;
+namespace {
+
+bool IsUtf8(std::string_view name) {
+    return exif::IsValidUtf8(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
+}
+
+} // namespace
+
+std::vector<std::string> ListFilesInFolder(const std::string& folder, const std::string& pattern) {
+    const std::string prefix = !folder.empty() && folder.back() == '/' ? folder : folder + '/';
+    std::vector<std::string> names;
+    DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        // Devices, pipes, sockets and links are candidates too; the open test sorts them.
+        if (entry->d_type == DT_DIR || name == "." || name == "..") {
+            continue;
+        }
+        if (WildcardMatch(name, pattern) && IsUtf8(name) &&
+            IsExistingFile(prefix + entry->d_name)) {
+            names.emplace_back(name);
         }
     }
-    // The directory's own order changes with its history; names sorted without regard to case
-    // (ties by exact text) give the same rows on every run.
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
+    ::closedir(dir);
+    // The directory's own order changes with its history; this one is the same on every run.
+    std::sort(names.begin(), names.end(), NameOrderLess);
     return names;
 }
 

@@ -40,8 +40,8 @@ QString UnscrambleSampleList(const QString& stored) {
 void RecordSampleList(const QString& programFolder, Settings& settings) {
     const QString folder = SamplesFolder(programFolder);
     QStringList paths;
-    for (const QString& name : ListFilesInFolder(folder, QStringLiteral("*.*")))
-        paths << folder + QDir::separator() + name;
+    for (const std::string& name : ListFilesInFolder(folder.toStdString(), "*.*"))
+        paths << folder + QDir::separator() + QString::fromStdString(name);
     settings.Write(kSnapshot, ScrambleSampleList(paths.join(QLatin1Char('|'))));
 }
 
@@ -57,7 +57,7 @@ void LoadSampleFiles(ListModel& fileList, const QString& programFolder, Settings
     const QString plain = UnscrambleSampleList(settings.Read(kSnapshot, QString()));
     if (!plain.isEmpty()) {
         for (const QString& path : plain.split(QLatin1Char('|'))) {
-            if (FileExists(path) && !ListContainsText(fileList, path))
+            if (FileExists(path.toStdString()) && !ListContainsText(fileList, path))
                 fileList.AppendRow(path);
         }
     }

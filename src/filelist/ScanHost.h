@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 namespace fennaway {
 
@@ -13,7 +13,8 @@ public:
     virtual void Yield() = 0;
     // True once the scan must stop where it stands (the window was closed).
     virtual bool Stopped() const = 0;
-    virtual void ReportFailure(const QString& location, int step, const QString& description) = 0;
+    virtual void ReportFailure(const std::string& location, int step,
+                               const std::string& description) = 0;
 };
 
 } // namespace fennaway

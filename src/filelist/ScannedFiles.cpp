@@ -12,14 +12,15 @@ constexpr int kHiddenArchiveFile = 34;
 
 } // namespace
 
-FolderList FolderTree(const QString& folder, ScanHost& host) {
-    FolderList folders{{folder + QLatin1Char('/'), nullptr}};
+FolderList FolderTree(const std::string& folder, ScanHost& host) {
+    FolderList folders{{folder + '/'}};
     GetSubDirectories2016(folders, true, host);
     return folders;
 }
 
-void ForEachScannedFile(const FolderList& folders, const QString& pattern, const StepRunner& step,
-                        ScanHost& host, const std::function<void(const QString& path)>& take) {
+void ForEachScannedFile(const FolderList& folders, const std::string& pattern,
+                        const StepRunner& step, ScanHost& host,
+                        const std::function<void(const std::string& path)>& take) {
     // Yields beyond the walk's own: the listing takes most of a scan's time, and input waits
     // no longer than a frame while it runs.
     const auto yield = [&host] {
@@ -33,26 +34,26 @@ void ForEachScannedFile(const FolderList& folders, const QString& pattern, const
         if (!yield()) {
             return;
         }
-        QString folder;
-        QStringList names;
-        step(118, [&] { folder = entry.path.left(entry.path.size() - 1); });
+        std::string folder;
+        std::vector<std::string> names;
+        step(118, [&] { folder = entry.path.substr(0, entry.path.size() - 1); });
         step(120, [&] { names = ListFilesInFolder(folder, pattern); });
-        for (const QString& name : names) { // 122
+        for (const std::string& name : names) { // 122
             if (!yield()) {
                 return;
             }
             bool skip = false;
-            step(124, [&] { skip = name.startsWith(QLatin1Char('~')); });
+            step(124, [&] { skip = name.starts_with('~'); });
             if (skip) {
                 continue;
             }
-            QString path;
-            step(126, [&] { path = folder + QLatin1Char('/') + name; });
+            std::string path;
+            step(126, [&] { path = folder + '/' + name; });
             step(128, [&] {
                 // Only a hidden name can have the value 34; others need no attribute read.
                 if (IsExistingFile(path) &&
                     (!IsHiddenName(name) || FileAttributes(path) != kHiddenArchiveFile)) {
-                    take(QString::fromStdString(FixPathSlashes(path.toStdString())));
+                    take(FixPathSlashes(path));
                 }
             });
         }

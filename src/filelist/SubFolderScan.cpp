@@ -1,9 +1,14 @@
 #include "filelist/SubFolderScan.h"
 
+#include "exif/TextDecoding.h"
 #include "platform/FileAttributes.h"
+#include "platform/FileSystemKind.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <span>
+#include <unordered_set>
 
 namespace fennaway {
 
@@ -13,7 +18,7 @@ namespace {
 constexpr int kHiddenSystemFolder = 22;
 constexpr int kHiddenSystemFolderLink = 1046;
 
-bool SearchedByAttributes(const QString& folder) {
+bool SearchedByAttributes(const std::string& folder) {
     if (IsRootFolder(folder)) {
         return true;
     }
@@ -21,28 +26,46 @@ bool SearchedByAttributes(const QString& folder) {
     return attributes != kHiddenSystemFolder && attributes != kHiddenSystemFolderLink;
 }
 
-bool IsAncestor(const FolderChain* chain, const FolderIdentity& identity) {
-    for (; chain != nullptr; chain = chain->parent.get()) {
-        if (chain->identity == identity) {
-            return true;
-        }
+struct IdentityHash {
+    std::size_t operator()(const FolderIdentity& id) const {
+        return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^ id.device);
     }
-    return false;
-}
+};
 
-QString Description(std::exception_ptr failure) {
+std::string Description(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
+        return error.what();
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return "Unknown error";
     }
 }
 
 class Walk {
 public:
     explicit Walk(ScanHost& host) : host_(host) {}
+
+    // The folders on the way down to the entries count as searched, so a link back up to one
+    // of them is cut before its target is met; an entry on a kernel file system leaves the list.
+    void Begin(FolderList& folderList) {
+        for (std::size_t i = 0; i < folderList.size();) {
+            bool offLimits = false;
+            Guarded([&] {
+                step_ = 108;
+                offLimits = IsOffLimitsFolder(folderList[i].path.c_str());
+                for (const FolderIdentity& folder : FoldersOnRealPath(folderList[i].path)) {
+                    seen_.insert(folder);
+                }
+                return false;
+            });
+            if (offLimits) {
+                folderList.erase(folderList.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
+    }
 
     void Run(FolderList& folderList, bool recursive) {
         FolderList found;                                              // 100-104
@@ -89,7 +112,7 @@ private:
         try {
             return body();
         } catch (...) {
-            host_.ReportFailure(QString::fromLatin1(kSubFolderScanLocation), step_,
+            host_.ReportFailure(kSubFolderScanLocation, step_,
                                 Description(std::current_exception()));
             return false;
         }
@@ -104,13 +127,13 @@ private:
     // Searches folderList[i]; true when the entry was removed from the list.
     bool SearchEntry(FolderList& folderList, std::size_t i, FolderList& found) {
         const FolderListEntry entry = folderList[i];
-        const QString& folder = entry.path;
+        const std::string& folder = entry.path;
         step_ = 108;
         if (!IsFolder(folder)) {
             return false;
         }
         step_ = 110;
-        if (folder.size() >= kPathLimit) {
+        if (TextLength(folder) >= kPathLimit) {
             return false;
         }
         step_ = 114;
@@ -123,25 +146,23 @@ private:
         }
         step_ = 118;
         const SubFolderListing listing = ListSubFolders(folder);
-        const auto chain =
-            std::make_shared<const FolderChain>(FolderChain{listing.self, entry.ancestors});
+        seen_.insert(listing.self);
         for (const SubFolder& sub : listing.folders) {
             step_ = 120;
             if (!Yield()) {
                 return false;
             }
             step_ = 124;
-            const QString& name = sub.name;
-            if (name.size() >= kPathLimit || HasUnsafeCharacters(name) ||
-                name.contains(QLatin1Char('?')) || name == QStringLiteral(".") ||
-                name == QStringLiteral("..")) {
+            const std::string& name = sub.name;
+            if (TextLength(name) >= kPathLimit || HasUnsafeCharacters(name) ||
+                name.find('?') != std::string::npos || name == "." || name == "..") {
                 continue;
             }
-            if (IsAncestor(chain.get(), sub.identity)) {
-                continue; // a link back up to a folder on the way here
+            if (!seen_.insert(sub.identity).second) {
+                continue; // reached before by another path, or on the way here
             }
             step_ = 132;
-            found.push_back({folder + name + QLatin1Char('/'), chain});
+            found.push_back({folder + name + '/'});
         }
         if (listing.failure == ListingFailure::PermissionDenied ||
             listing.failure == ListingFailure::PathNotFound) {
@@ -161,27 +182,49 @@ private:
     ScanHost& host_;
     int step_ = 100;
     bool stopped_ = false;
+    std::unordered_set<FolderIdentity, IdentityHash> seen_;
 };
 
 } // namespace
 
 void GetSubDirectories2016(FolderList& folderList, bool recursive, ScanHost& host) {
-    Walk(host).Run(folderList, recursive);
+    Walk walk(host);
+    walk.Begin(folderList);
+    walk.Run(folderList, recursive);
 }
 
-bool HasUnsafeCharacters(const QString& name) {
-    for (const QChar c : name) {
-        const char16_t code = c.unicode();
-        if (code < 32 || (code >= 127 && code <= 159) || code == u'?' || code == 0xFFFD) {
+bool HasUnsafeCharacters(std::string_view name) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
+    if (!exif::IsValidUtf8(std::span<const std::uint8_t>(bytes, name.size()))) {
+        return true; // it would decode to U+FFFD
+    }
+    for (std::size_t i = 0; i < name.size();) {
+        const std::uint8_t lead = bytes[i];
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t n = 1; n < length; ++n) {
+            code = (code << 6) | (bytes[i + n] & 0x3F);
+        }
+        if (code < 32 || (code >= 127 && code <= 159) || code == U'?' || code == 0xFFFD) {
             return true;
         }
+        i += length;
     }
     return false;
 }
 
-bool IsRootFolder(const QString& path) {
-    return !path.isEmpty() &&
-           std::all_of(path.begin(), path.end(), [](QChar c) { return c == QLatin1Char('/'); });
+bool IsRootFolder(std::string_view path) {
+    return !path.empty() && std::all_of(path.begin(), path.end(), [](char c) { return c == '/'; });
+}
+
+std::size_t TextLength(std::string_view text) {
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        units += (byte & 0xC0) != 0x80 ? 1 : 0; // one per character
+        units += byte >= 0xF0 ? 1 : 0;          // and a surrogate pair beyond U+FFFF
+    }
+    return units;
 }
 
 } // namespace fennaway

@@ -15,8 +15,10 @@ public:
         : window_(window), reporter_(reporter) {}
     void Yield() override { YieldToEventLoop(); }
     bool Stopped() const override { return window_.Closed(); }
-    void ReportFailure(const QString& location, int step, const QString& description) override {
-        reporter_.Report(location, step, description);
+    void ReportFailure(const std::string& location, int step,
+                       const std::string& description) override {
+        reporter_.Report(QString::fromStdString(location), step,
+                         QString::fromStdString(description));
     }
 
 private:

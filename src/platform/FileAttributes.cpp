@@ -1,8 +1,5 @@
 #include "platform/FileAttributes.h"
 
-#include <QByteArray>
-#include <QFile>
-
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -82,18 +79,17 @@ bool IsUserTrash(const std::string& path) {
 
 } // namespace
 
-int FileAttributes(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    if (native.isEmpty()) {
+int FileAttributes(const std::string& path) {
+    if (path.empty()) {
         return -1;
     }
     struct stat own {};
-    if (::lstat(native.constData(), &own) != 0) {
+    if (::lstat(path.c_str(), &own) != 0) {
         return -1;
     }
     struct stat target = own;
     const bool link = S_ISLNK(own.st_mode);
-    if (link && ::stat(native.constData(), &target) != 0) {
+    if (link && ::stat(path.c_str(), &target) != 0) {
         target = own; // a dangling link describes itself
     }
 
@@ -108,44 +104,41 @@ int FileAttributes(const QString& path) {
     } else {
         word |= kSystem;
     }
-    const std::string name = LastName(native.toStdString());
+    const std::string name = LastName(path);
     if (HiddenByName(name)) {
         word |= kHidden;
     }
-    if (::access(native.constData(), W_OK) != 0) {
+    if (::access(path.c_str(), W_OK) != 0) {
         word |= kReadOnly;
     }
     // Trash folders play the recycle bin's part: hidden and system, so scans pass them by.
-    if ((word & kDirectory) != 0 && (IsTrashName(name) || IsUserTrash(native.toStdString()))) {
+    if ((word & kDirectory) != 0 && (IsTrashName(name) || IsUserTrash(path))) {
         word |= kHidden | kSystem;
     }
     return word;
 }
 
-bool IsExistingFile(const QString& path) {
+bool IsExistingFile(const std::string& path) {
     // An open for attribute access (O_PATH) answers exactly as stat does: the same lookup, the
     // same search permissions, links followed, nothing read. A scan asks twice per candidate
     // file, so the one call is used instead of open, fstat and close.
-    const QByteArray native = QFile::encodeName(path);
     struct stat info {};
-    return !native.isEmpty() && ::stat(native.constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-bool IsHiddenName(const QString& name) {
-    return HiddenByName(QFile::encodeName(name).toStdString());
+bool IsHiddenName(const std::string& name) {
+    return HiddenByName(name);
 }
 
-bool IsFolder(const QString& path) {
+bool IsFolder(const std::string& path) {
     // The directory bit of the attribute word, which follows links: one stat, no more.
-    const QByteArray native = QFile::encodeName(path);
     struct stat info {};
-    return !native.isEmpty() && ::stat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool FileExists(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
+bool FileExists(const std::string& path) {
     struct stat info {};
-    return !native.isEmpty() && ::stat(native.constData(), &info) == 0;
+    return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }
 
 } // namespace fennaway

@@ -1,9 +1,12 @@
 #include "platform/SubFolders.h"
 
-#include <QFile>
+#include "platform/FileSystemKind.h"
+
+#include "shared/Wildcard.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +15,8 @@ namespace fennaway {
 
 namespace {
 
-std::function<ListingFailure(const QString&)>& Hook() {
-    static std::function<ListingFailure(const QString&)> hook;
+std::function<ListingFailure(const std::string&)>& Hook() {
+    static std::function<ListingFailure(const std::string&)> hook;
     return hook;
 }
 
@@ -36,7 +39,7 @@ FolderIdentity IdentityOf(const struct stat& info) {
 
 } // namespace
 
-SubFolderListing ListSubFolders(const QString& folder) {
+SubFolderListing ListSubFolders(const std::string& folder) {
     SubFolderListing listing;
     if (const auto& hook = Hook()) {
         listing.failure = hook(folder);
@@ -44,10 +47,9 @@ SubFolderListing ListSubFolders(const QString& folder) {
             return listing;
         }
     }
-    const QByteArray native = QFile::encodeName(folder);
-    DIR* dir = native.isEmpty() ? nullptr : ::opendir(native.constData());
+    DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
     if (dir == nullptr) {
-        listing.failure = native.isEmpty() ? ListingFailure::PathNotFound : FailureOf(errno);
+        listing.failure = folder.empty() ? ListingFailure::PathNotFound : FailureOf(errno);
         return listing;
     }
     const int fd = ::dirfd(dir);
@@ -68,26 +70,51 @@ SubFolderListing ListSubFolders(const QString& folder) {
         if (name == "." || name == "..") {
             continue;
         }
-        // Only names that may be folders are examined; links are followed.
+        // Only names that may be folders are examined; links are followed, automount points
+        // are not mounted.
         if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
             continue;
         }
-        if (::fstatat(fd, entry->d_name, &info, 0) != 0 || !S_ISDIR(info.st_mode)) {
+        if (::fstatat(fd, entry->d_name, &info, AT_NO_AUTOMOUNT) != 0 || !S_ISDIR(info.st_mode)) {
             continue;
         }
-        listing.folders.push_back({QFile::decodeName(entry->d_name), IdentityOf(info)});
+        // Another file system begins here: a kernel one is passed by.
+        if (static_cast<std::uint64_t>(info.st_dev) != listing.self.device &&
+            IsOffLimitsFolder(fd, entry->d_name)) {
+            continue;
+        }
+        listing.folders.push_back({std::string(name), IdentityOf(info)});
     }
     ::closedir(dir);
     // The directory's own order changes with its history; this one is the same on every run.
     std::sort(listing.folders.begin(), listing.folders.end(),
-              [](const SubFolder& a, const SubFolder& b) {
-                  const int folded = a.name.compare(b.name, Qt::CaseInsensitive);
-                  return folded != 0 ? folded < 0 : a.name < b.name;
-              });
+              [](const SubFolder& a, const SubFolder& b) { return NameOrderLess(a.name, b.name); });
     return listing;
 }
 
-void SetSubFolderListingHook(std::function<ListingFailure(const QString& folder)> hook) {
+std::vector<FolderIdentity> FoldersOnRealPath(const std::string& folder) {
+    std::vector<FolderIdentity> folders;
+    char* resolved = folder.empty() ? nullptr : ::realpath(folder.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return folders;
+    }
+    const std::string real(resolved);
+    std::free(resolved);
+    std::vector<std::string> prefixes{"/"};
+    for (std::size_t at = 1; real.size() > 1 && at != std::string::npos;) {
+        at = real.find('/', at + 1);
+        prefixes.push_back(real.substr(0, at));
+    }
+    struct stat info {};
+    for (const std::string& prefix : prefixes) {
+        if (::stat(prefix.c_str(), &info) == 0) {
+            folders.push_back(IdentityOf(info));
+        }
+    }
+    return folders;
+}
+
+void SetSubFolderListingHook(std::function<ListingFailure(const std::string& folder)> hook) {
     Hook() = std::move(hook);
 }
 

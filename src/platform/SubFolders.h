@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace fennaway {
@@ -18,7 +17,7 @@ struct FolderIdentity {
 enum class ListingFailure { None, PermissionDenied, PathNotFound, Other };
 
 struct SubFolder {
-    QString name;
+    std::string name;
     FolderIdentity identity; // of the folder it leads to, links followed
 };
 
@@ -30,9 +29,15 @@ struct SubFolderListing {
 };
 
 // The entries of `folder` that are folders once links are followed ("." and ".." left out).
-SubFolderListing ListSubFolders(const QString& folder);
+// Folders on the kernel's own file systems (proc, sysfs, ...) and automount points are left
+// out: a scan never enters them.
+SubFolderListing ListSubFolders(const std::string& folder);
+
+// The folders on the real path of `folder` (links resolved), from the root folder down to
+// `folder` itself; none when it cannot be resolved.
+std::vector<FolderIdentity> FoldersOnRealPath(const std::string& folder);
 
 // Tests: a listing fails as the hook says (None lets it run). An empty hook removes it.
-void SetSubFolderListingHook(std::function<ListingFailure(const QString& folder)> hook);
+void SetSubFolderListingHook(std::function<ListingFailure(const std::string& folder)> hook);
 
 } // namespace fennaway

@@ -1,5 +1,6 @@
 #include "shared/Wildcard.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace fennaway {
@@ -93,6 +94,49 @@ bool WildcardMatch(std::string_view name, std::string_view pattern) {
         return Match(names, CodePoints(pattern.substr(0, pattern.size() - 2)));
     }
     return false;
+}
+
+bool NameOrderLess(std::string_view a, std::string_view b) {
+    // ASCII names, the common case, compare without decoding (a sort makes many comparisons).
+    const std::size_t shorter = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    for (; i < shorter; ++i) {
+        const auto l = static_cast<unsigned char>(a[i]), r = static_cast<unsigned char>(b[i]);
+        if (l >= 0x80 || r >= 0x80) {
+            break;
+        }
+        if (Fold(l) != Fold(r)) {
+            return Fold(l) < Fold(r);
+        }
+    }
+    if (i == shorter && a.size() != b.size()) {
+        return a.size() < b.size();
+    }
+    if (i == shorter) {
+        return a < b;
+    }
+    const auto left = CodePoints(a.substr(i)), right = CodePoints(b.substr(i));
+    const std::size_t common = std::min(left.size(), right.size());
+    for (std::size_t k = 0; k < common; ++k) {
+        const char32_t l = Fold(left[k]), r = Fold(right[k]);
+        if (l != r) {
+            return l < r;
+        }
+    }
+    if (left.size() != right.size()) {
+        return left.size() < right.size();
+    }
+    return a < b; // equal but for letter case: by exact bytes
+}
+
+std::string ExtensionPattern(std::string_view typed) {
+    // What is typed names an extension: one leading "*." or "." only says so.
+    if (typed.substr(0, 2) == "*.") {
+        typed.remove_prefix(2);
+    } else if (typed.substr(0, 1) == ".") {
+        typed.remove_prefix(1);
+    }
+    return "*." + std::string(typed);
 }
 
 } // namespace fennaway

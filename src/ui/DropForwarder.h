@@ -7,6 +7,17 @@
 
 namespace fennaway {
 
+// The list only records the dragged paths and never takes the items from their place: it
+// answers Copy, or Link where the source offers no Copy, so a source never deletes what it
+// dragged here. A source that offers neither is refused.
+inline Qt::DropAction RecordingDropAction(Qt::DropActions offered) {
+    if (offered.testFlag(Qt::CopyAction))
+        return Qt::CopyAction;
+    if (offered.testFlag(Qt::LinkAction))
+        return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+
 // Hands the drag events of one widget to two plain handlers: one while data is dragged over
 // (it may set the effect to Qt::IgnoreAction to refuse the data), one when it is dropped.
 class DropForwarder final : public QObject {
@@ -26,8 +37,8 @@ protected:
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* move = static_cast<QDragMoveEvent*>(event);
-            Qt::DropAction effect = move->proposedAction();
-            if (move->mimeData() != nullptr)
+            Qt::DropAction effect = RecordingDropAction(move->possibleActions());
+            if (effect != Qt::IgnoreAction && move->mimeData() != nullptr)
                 over_(*move->mimeData(), effect);
             else
                 effect = Qt::IgnoreAction;
@@ -41,9 +52,15 @@ protected:
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
+            const Qt::DropAction effect = RecordingDropAction(drop->possibleActions());
+            if (effect == Qt::IgnoreAction) {
+                drop->ignore();
+                return true;
+            }
+            drop->setDropAction(effect);
+            drop->accept();
             if (drop->mimeData() != nullptr)
                 drop_(*drop->mimeData());
-            drop->acceptProposedAction();
             return true;
         }
         default:

@@ -14,12 +14,19 @@
 namespace fennaway {
 namespace {
 
+QStringList List(const QString& folder, const char* pattern) {
+    QStringList names;
+    for (const std::string& name : ListFilesInFolder(folder.toStdString(), pattern))
+        names << QString::fromStdString(name);
+    return names;
+}
+
 class FolderListingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(root_.isValid());
-        for (const char* name : {"b.jpg", "A.JPG", "c.jpeg", ".hidden.jpg", "~temp.jpg", "README",
-                                 "notes.txt", "x.jpg.txt"})
+        for (const char* name : {"b.jpg", "B.JPG", "A.JPG", "c.jpeg", ".hidden.jpg", "~temp.jpg",
+                                 "README", "notes.txt", "x.jpg.txt"})
             testing::WriteFile(root_.filePath(name));
         ASSERT_TRUE(QDir(root_.path()).mkpath("folder.jpg/inner.jpg"));
         testing::MakeLink(root_.filePath("b.jpg"), root_.filePath("link.jpg"));
@@ -35,19 +42,21 @@ private:
 
 TEST_F(FolderListingTest, ListsMatchingFilesOnlyInNameOrder) {
     // Hidden files, "~" names and pipes are files here; folders and dangling links are not.
-    const QStringList jpgs = {".hidden.jpg", "A.JPG", "b.jpg", "link.jpg", "pipe.jpg", "~temp.jpg"};
-    EXPECT_EQ(ListFilesInFolder(Folder(), "*.jpg"), jpgs);
-    EXPECT_EQ(ListFilesInFolder(Folder() + "/", "*.JPG"), jpgs);
-    EXPECT_EQ(ListFilesInFolder(Folder(), "*.*"),
-              QStringList({".hidden.jpg", "A.JPG", "b.jpg", "c.jpeg", "link.jpg", "notes.txt",
-                           "pipe.jpg", "README", "x.jpg.txt", "~temp.jpg"}));
-    EXPECT_EQ(ListFilesInFolder(Folder(), "?.jpg"), QStringList({"A.JPG", "b.jpg"}));
-    EXPECT_EQ(ListFilesInFolder(Folder(), "*.png"), QStringList());
+    // Names that differ only in letter case come capital first, whatever the folder's order.
+    const QStringList jpgs = {".hidden.jpg", "A.JPG",    "B.JPG",    "b.jpg",
+                              "link.jpg",    "pipe.jpg", "~temp.jpg"};
+    EXPECT_EQ(List(Folder(), "*.jpg"), jpgs);
+    EXPECT_EQ(List(Folder() + "/", "*.JPG"), jpgs);
+    EXPECT_EQ(List(Folder(), "*.*"),
+              QStringList({".hidden.jpg", "A.JPG", "B.JPG", "b.jpg", "c.jpeg", "link.jpg",
+                           "notes.txt", "pipe.jpg", "README", "x.jpg.txt", "~temp.jpg"}));
+    EXPECT_EQ(List(Folder(), "?.jpg"), QStringList({"A.JPG", "B.JPG", "b.jpg"}));
+    EXPECT_EQ(List(Folder(), "*.png"), QStringList());
 }
 
 TEST_F(FolderListingTest, MissingFolderListsNothing) {
-    EXPECT_EQ(ListFilesInFolder(Folder() + "/nowhere", "*.*"), QStringList());
-    EXPECT_EQ(ListFilesInFolder(Folder() + "/b.jpg", "*.*"), QStringList());
+    EXPECT_EQ(List(Folder() + "/nowhere", "*.*"), QStringList());
+    EXPECT_EQ(List(Folder() + "/b.jpg", "*.*"), QStringList());
 }
 
 } // namespace

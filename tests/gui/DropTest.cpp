@@ -10,6 +10,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fennaway::testing {
 namespace {
 
@@ -25,21 +29,25 @@ protected:
     QWidget* Target() { return Form().ListView1()->viewport(); }
 
     // Drags `data` over the list: whether the list accepts it, and with which action.
-    std::pair<bool, Qt::DropAction> DragOver(const QMimeData& data) {
+    // The source offers `offered`; Shift makes it propose a move.
+    std::pair<bool, Qt::DropAction>
+    DragOver(const QMimeData& data, Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction,
+             Qt::KeyboardModifiers keys = Qt::NoModifier) {
         const QPoint at(20, 20);
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
-                              Qt::NoModifier);
+        QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, keys);
         QApplication::sendEvent(Target(), &enter);
-        QDragMoveEvent move(at + QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data,
-                            Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent move(at + QPoint(5, 5), offered, &data, Qt::LeftButton, keys);
         QApplication::sendEvent(Target(), &move);
         EXPECT_EQ(enter.isAccepted(), move.isAccepted());
         return {move.isAccepted(), move.dropAction()};
     }
-    void Drop(const QMimeData& data) {
-        QDropEvent drop(QPointF(25, 25), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
-                        Qt::NoModifier);
+    // Whether the list took the drop, and the action it answered.
+    std::pair<bool, Qt::DropAction> Drop(const QMimeData& data,
+                                         Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction,
+                                         Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        QDropEvent drop(QPointF(25, 25), offered, &data, Qt::LeftButton, keys);
         QApplication::sendEvent(Target(), &drop);
+        return {drop.isAccepted(), drop.dropAction()};
     }
     static std::unique_ptr<QMimeData> Files(const QStringList& paths) {
         auto data = std::make_unique<QMimeData>();
@@ -72,10 +80,62 @@ TEST_F(DropTest, AnythingButLocalFilesIsRefusedWhileDraggingAndAddsNothing) {
         Drop(*data);
     }
     EXPECT_EQ(Rows(), QStringList());
+}
 
-    // Files are taken with the action the source proposed.
-    const auto files = Files({tree.path()});
-    EXPECT_EQ(DragOver(*files), std::make_pair(true, Qt::CopyAction));
+// The list only records paths: a source that proposes a move gets a copy answered, so it never
+// deletes what it dragged here.
+TEST_F(DropTest, TheListAnswersCopyOrLinkAndNeverMove) {
+    WriteFile(tree.filePath("photo.jpg"), {});
+    const auto files = Files({tree.filePath("photo.jpg")});
+    {
+        QDragMoveEvent proposed(QPoint(1, 1), Qt::CopyAction | Qt::MoveAction, files.get(),
+                                Qt::LeftButton, Qt::ShiftModifier);
+        ASSERT_EQ(proposed.proposedAction(), Qt::MoveAction) << "the source proposes a move";
+    }
+    struct Case {
+        Qt::DropActions offered;
+        Qt::KeyboardModifiers keys;
+        bool taken;
+        Qt::DropAction answer;
+    } const cases[] = {
+        {Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier, true, Qt::CopyAction},
+        {Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::AltModifier, true, Qt::CopyAction},
+        {Qt::MoveAction | Qt::LinkAction, Qt::ShiftModifier, true, Qt::LinkAction},
+        {Qt::MoveAction, Qt::ShiftModifier, false, Qt::IgnoreAction},
+    };
+    int rows = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.offered));
+        const auto over = DragOver(*files, c.offered, c.keys);
+        EXPECT_EQ(over.first, c.taken);
+        if (c.taken) {
+            EXPECT_EQ(over.second, c.answer);
+        }
+        const auto drop = Drop(*files, c.offered, c.keys);
+        EXPECT_EQ(drop.first, c.taken);
+        if (c.taken) {
+            EXPECT_EQ(drop.second, c.answer);
+        }
+        rows += c.taken ? 1 : 0;
+        EXPECT_EQ(Rows().size(), rows);
+    }
+}
+
+TEST_F(DropTest, AnItemWhosePathIsNotUtf8IsLeftOutNotTurnedIntoAnotherPath) {
+    const QByteArray bad = QFile::encodeName(tree.path()) + "/caf\xe9"
+                                                            "dir";
+    ASSERT_EQ(::mkdir(bad.constData(), 0755), 0);
+    ::close(::open((bad + "/a.jpg").constData(), O_CREAT | O_WRONLY, 0644));
+    WriteFile(tree.filePath("plain.jpg"), {});
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls({QUrl::fromEncoded("file://" + bad.toPercentEncoding("/")),
+                   QUrl::fromLocalFile(tree.filePath("plain.jpg"))});
+    ASSERT_TRUE(data->urls()[0].toLocalFile().contains(QChar(0xFFFD)));
+    ASSERT_TRUE(DragOver(*data).first);
+    Drop(*data);
+    EXPECT_EQ(Rows(), QStringList({tree.filePath("plain.jpg")}));
+    ::unlink((bad + "/a.jpg").constData());
+    ::rmdir(bad.constData());
 }
 
 TEST_F(DropTest, ItemsAreHandledInTheirOrderFilesAsTheyAreFoldersScanned) {

@@ -4,12 +4,18 @@
 
 #include "platform/SubFolders.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fennaway::testing {
 namespace {
@@ -59,6 +65,21 @@ TEST_F(FolderScanTest, PromptAndPickerCancelledAtEachPointKeepTheSettingsTheySho
          root,
          {root + "/a.jpg", root + "/sub/d.JPG", root + "/sub/deeper/e.jpg"}},
         {QString("txt"), "", "jpg", root, "txt", root, {}},
+        // What is typed names an extension; it is stored as typed.
+        {QString("*.JPG"),
+         root,
+         "txt",
+         root,
+         "*.JPG",
+         root,
+         {root + "/a.jpg", root + "/sub/d.JPG", root + "/sub/deeper/e.jpg"}},
+        {QString("*.*"),
+         root,
+         "*.JPG",
+         root,
+         "*.*",
+         root,
+         {root + "/a.jpg", root + "/b.txt", root + "/sub/d.JPG", root + "/sub/deeper/e.jpg"}},
     };
     QStringList rows;
     for (const Case& c : cases) {
@@ -108,6 +129,29 @@ TEST_F(FolderScanTest, WhileScanningThePointerIsBusyAndClearListWaits) {
     EXPECT_EQ(w.Pointer(), PointerState::Default);
 }
 
+TEST_F(FolderScanTest, RowsAddedDuringTheScanComeBeforeTheScansRowsWhichStayOneBlock) {
+    Form1& w = LoadedForm();
+    for (int i = 0; i < 20; ++i)
+        WriteFile(tree.filePath(QStringLiteral("sub/many%1.jpg").arg(i)), {});
+    dialogs.Input(QString("jpg"));
+    fileDialogs.folderResults.push_back(tree.path());
+    // Another source adds a row at every turn of the event loop while the scan runs.
+    QTimer other;
+    other.setInterval(0);
+    int added = 0;
+    QObject::connect(&other, &QTimer::timeout, &w,
+                     [&] { w.FileListModel().AppendRow(QStringLiteral("/other%1").arg(added++)); });
+    other.start();
+    w.PushButton3_Click();
+    other.stop();
+    ASSERT_GT(added, 0);
+    const QStringList rows = Rows();
+    for (int i = 0; i < added; ++i)
+        EXPECT_EQ(rows[i], QStringLiteral("/other%1").arg(i));
+    EXPECT_EQ(rows.mid(added).size(), 23);
+    EXPECT_EQ(rows.mid(added).filter("/other").size(), 0);
+}
+
 TEST_F(FolderScanTest, ClosingTheWindowStopsTheScan) {
     Form1& w = LoadedForm();
     w.show();
@@ -122,8 +166,8 @@ TEST_F(FolderScanTest, ClosingTheWindowStopsTheScan) {
 
 TEST_F(FolderScanTest, AFailureInTheWalkIsReportedAsTheWalksOwnAndTheScanGoesOn) {
     Form1& w = LoadedForm();
-    SetSubFolderListingHook([](const QString& folder) -> ListingFailure {
-        if (folder.endsWith("/sub/"))
+    SetSubFolderListingHook([](const std::string& folder) -> ListingFailure {
+        if (folder.ends_with("/sub/"))
             throw std::runtime_error("Input/output error");
         return ListingFailure::None;
     });
@@ -151,11 +195,14 @@ namespace {
 // fennaway-extract -r walks a tree exactly as the button does: the same files, in the same
 // order, for one extension and for all.
 TEST_F(FolderScanTest, CommandLineWalkListsWhatTheWindowLists) {
-    for (const char* file : {".hidden.jpg", "sub/b.jpg", "sub/.dot/f.jpg", "sub/~lock.jpg",
-                             "z/y/x/deep.Jpg", "z/a.png"})
+    for (const char* file :
+         {".hidden.jpg", "sub/b.jpg", "sub/.dot/f.jpg", "sub/~lock.jpg", "z/y/x/deep.Jpg",
+          "z/a.png", "Sub/B.JPG", "\xC3\xA9t\xC3\xA9.jpg", "\xC3\x89T\xC3\x89.jpg", "IMG~1.jpg"})
         WriteFile(tree.filePath(file), {});
     Form1& w = LoadedForm();
-    for (const QString& extension : {QStringLiteral("jpg"), QStringLiteral("*")}) {
+    for (const QString& extension :
+         {QStringLiteral("jpg"), QStringLiteral("*"), QStringLiteral(".jpg"),
+          QStringLiteral("*.JPG"), QStringLiteral("*.*")}) {
         SCOPED_TRACE(extension.toStdString());
         w.FileListModel().Clear();
         dialogs.Input(extension);
@@ -173,6 +220,74 @@ TEST_F(FolderScanTest, CommandLineWalkListsWhatTheWindowLists) {
         EXPECT_GT(listed.size(), 2);
         EXPECT_EQ(listed, Rows());
     }
+}
+
+} // namespace
+} // namespace fennaway::testing
+
+namespace fennaway::testing {
+namespace {
+
+QByteArray LinesOf(QProcess& command, QByteArray* errors) {
+    EXPECT_TRUE(command.waitForFinished(60000));
+    *errors = command.readAllStandardError();
+    return command.readAllStandardOutput();
+}
+
+// A folder given as a relative path lists what the window lists for the same folder, also
+// where the 260-character limit falls; a folder whose path is not UTF-8 is an error, not an
+// empty success.
+TEST_F(FolderScanTest, CommandLineWalkCountsTheLimitFromTheAbsolutePathAndRefusesNonUtf8) {
+    QString relative = "deep";
+    QStringList made;
+    while (tree.filePath(relative).size() < 320) {
+        relative += "/" + QString(30, QChar(static_cast<char16_t>(u'a' + made.size())));
+        made << relative + "/f.jpg";
+    }
+    for (const QString& file : made)
+        WriteFile(tree.filePath(file), {});
+    Form1& w = LoadedForm();
+    w.FileListModel().Clear();
+    dialogs.Input(QString("jpg"));
+    fileDialogs.folderResults.push_back(tree.filePath("deep"));
+    w.PushButton3_Click();
+    ASSERT_LT(Rows().size(), made.size()) << "the tree reaches past the limit";
+
+    for (const QString& given : {QStringLiteral("deep"), QStringLiteral("./deep/")}) {
+        QProcess command;
+        command.setWorkingDirectory(tree.path());
+        command.start(
+            QStringLiteral(FENNAWAY_BIN_DIR "/fennaway-extract"),
+            {QStringLiteral("-r"), QStringLiteral("--ext"), QStringLiteral("jpg"), given});
+        QByteArray errors;
+        QStringList listed;
+        for (const QByteArray& line : LinesOf(command, &errors).split('\n'))
+            if (line.startsWith("FILE\t"))
+                listed << tree.path() + "/" + QDir::cleanPath(QString::fromUtf8(line.mid(5)));
+        EXPECT_EQ(listed, Rows()) << qPrintable(given);
+    }
+
+    const QByteArray bad = QFile::encodeName(tree.path()) + "/caf\xe9"
+                                                            "dir";
+    ASSERT_EQ(::mkdir(bad.constData(), 0755), 0);
+    ::close(::open((bad + "/a.jpg").constData(), O_CREAT | O_WRONLY, 0644));
+    // QProcess passes arguments as text: a shell turns the name's byte back into a byte.
+    QProcess command;
+    command.setProgram(QStringLiteral("/bin/sh"));
+    command.setArguments({QStringLiteral("-c"),
+                          QStringLiteral("exec \"$0\" -r \"$(printf '%s/caf\\351dir' \"$1\")\""),
+                          QStringLiteral(FENNAWAY_BIN_DIR "/fennaway-extract"), tree.path()});
+    command.start();
+    QByteArray errors;
+    const QByteArray out = LinesOf(command, &errors);
+    EXPECT_EQ(command.exitCode(), 1);
+    EXPECT_EQ(out, QByteArray());
+    EXPECT_TRUE(errors.contains("caf\xe9"
+                                "dir: ") &&
+                errors.contains("not valid UTF-8"))
+        << errors.constData();
+    ::unlink((bad + "/a.jpg").constData());
+    ::rmdir(bad.constData());
 }
 
 } // namespace

@@ -17,6 +17,20 @@
 namespace fennaway {
 namespace {
 
+// The tests name paths as text; the platform takes their bytes.
+int FileAttributes(const QString& path) {
+    return fennaway::FileAttributes(path.toStdString());
+}
+bool IsExistingFile(const QString& path) {
+    return fennaway::IsExistingFile(path.toStdString());
+}
+bool IsFolder(const QString& path) {
+    return fennaway::IsFolder(path.toStdString());
+}
+bool FileExists(const QString& path) {
+    return fennaway::FileExists(path.toStdString());
+}
+
 class FileAttributesTest : public ::testing::Test {
 protected:
     void SetUp() override {

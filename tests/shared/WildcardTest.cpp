@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace fennaway {
 namespace {
 
@@ -42,6 +44,50 @@ TEST(WildcardMatch, Table) {
     for (const auto& c : cases) {
         EXPECT_EQ(WildcardMatch(c.name, c.pattern), c.match)
             << "name \"" << c.name << "\" pattern \"" << c.pattern << "\"";
+    }
+}
+
+TEST(NameOrderLess, LetterCaseIgnoredThenExactBytes) {
+    // Letters beyond ASCII fold too, and sort by their code after it.
+    const std::vector<const char*> ordered = {
+        "_x", "A",     "a", "a.jpg",        "B.JPG",        "b.jpg",
+        "c",  "e.jpg", "z", "\xC3\x89.jpg", "\xC3\xA9.jpg",
+    };
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        for (std::size_t j = 0; j < ordered.size(); ++j)
+            EXPECT_EQ(NameOrderLess(ordered[i], ordered[j]), i < j)
+                << ordered[i] << " before " << ordered[j];
+    }
+}
+
+// What a user types at the extension prompt (or after --ext), and the names it matches.
+TEST(ExtensionPattern, EveryWayOfTypingAnExtensionMatchesTheSameNames) {
+    struct Case {
+        const char* typed;
+        const char* pattern;
+        const char* name;
+        bool match;
+    } const cases[] = {
+        {"jpg", "*.jpg", "a.JPG", true},
+        {"jpg", "*.jpg", "x.notjpg", false},
+        {".jpg", "*.jpg", "a.jpg", true},
+        {"*.jpg", "*.jpg", "a.jpg", true},
+        {"*.jpg", "*.jpg", "a.jpg.txt", false},
+        {"*", "*.*", "README", true},
+        {"*.*", "*.*", "README", true},
+        {"*.*", "*.*", "a.b.c", true},
+        {".*", "*.*", "a.png", true},
+        {"tar.gz", "*.tar.gz", "a.TAR.gz", true},
+        {"tar.gz", "*.tar.gz", "a.gz", false},
+        // One leading "*." or "." only: what follows is the extension as typed.
+        {"..jpg", "*..jpg", "a.jpg", false},
+        {"*.*.jpg", "*.*.jpg", "a.b.jpg", true},
+        {"j?g", "*.j?g", "a.jpg", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExtensionPattern(c.typed), c.pattern) << c.typed;
+        EXPECT_EQ(WildcardMatch(c.name, ExtensionPattern(c.typed)), c.match)
+            << "typed \"" << c.typed << "\" name \"" << c.name << "\"";
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "filelist/ScannedFiles.h"
 #include "filelist/SubFolderScan.h"
+#include "platform/FileSystemKind.h"
 #include "platform/SubFolders.h"
 
 #include <QDir>
@@ -12,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,18 +36,22 @@ public:
 
     void Yield() override { ++yields; }
     bool Stopped() const override { return stopAfterYields >= 0 && yields >= stopAfterYields; }
-    void ReportFailure(const QString& location, int step, const QString& description) override {
-        failures << QStringLiteral("%1at line %2: %3").arg(location).arg(step).arg(description);
+    void ReportFailure(const std::string& location, int step,
+                       const std::string& description) override {
+        failures << QStringLiteral("%1at line %2: %3")
+                        .arg(QString::fromStdString(location))
+                        .arg(step)
+                        .arg(QString::fromStdString(description));
     }
 };
 
 // The rows a scan of `folder` gives for `pattern`, as the window appends them.
 QStringList Scan(const QString& folder, const QString& pattern, RecordingHost& host) {
     QStringList rows;
-    const FolderList folders = FolderTree(folder, host);
+    const FolderList folders = FolderTree(folder.toStdString(), host);
     ForEachScannedFile(
-        folders, pattern, [](int, const std::function<void()>& body) { body(); }, host,
-        [&](const QString& path) { rows << path; });
+        folders, pattern.toStdString(), [](int, const std::function<void()>& body) { body(); },
+        host, [&](const std::string& path) { rows << QString::fromStdString(path); });
     return rows;
 }
 
@@ -133,28 +141,29 @@ QStringList AsUnprivilegedUser(const std::function<QStringList()>& body) {
 TEST(FolderWalk, FolderFilesFirstThenEachLevelInTurnWithExtensionsMatchedInAnyCase) {
     Tree tree;
     tree.Make({"top.jpg", "top.JPG.txt", "b/b.Jpg", "b/d/deep.jpg", "b/d/e/deeper.jpg", "c/c.JPG",
-               "c/f/f.jpg", "a/", "empty/"});
+               "c/f/f.jpg", "a/", "empty/", "B/B.jpg"});
+    // Folders whose names differ only in letter case: the capital first, on every run.
     EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg")),
-              QStringList({"top.jpg", "b/b.Jpg", "c/c.JPG", "b/d/deep.jpg", "c/f/f.jpg",
+              QStringList({"top.jpg", "B/B.jpg", "b/b.Jpg", "c/c.JPG", "b/d/deep.jpg", "c/f/f.jpg",
                            "b/d/e/deeper.jpg"}));
     // Every file with "*.*"; scanning twice lists everything twice.
-    EXPECT_EQ(Scan(tree.Root(), "*.*").size(), 7);
+    EXPECT_EQ(Scan(tree.Root(), "*.*").size(), 8);
     EXPECT_EQ(Scan(tree.Root() + "/", "*.JPG"), Scan(tree.Root(), "*.jpg"))
         << "a folder given with its separator lists the same paths";
 }
 
 TEST(FolderWalk, NamesAndAttributesThatKeepFilesAndFoldersOut) {
     Tree tree;
-    tree.Make({"~lock.jpg", "plain.jpg", ".writable-hidden.jpg", ".hidden/in-hidden.jpg",
-               ".Trash-1000/trashed.jpg", ".Trash/sub/trashed.jpg", "real/in-real.jpg",
-               "trash-target/via-link.jpg", "nested/~tilde-folder/kept.jpg"});
+    tree.Make({"~lock.jpg", "IMG~1.jpg", "plain.jpg", ".writable-hidden.jpg",
+               ".hidden/in-hidden.jpg", ".Trash-1000/trashed.jpg", ".Trash/sub/trashed.jpg",
+               "real/in-real.jpg", "trash-target/via-link.jpg", "nested/~tilde-folder/kept.jpg"});
     // A link named like a trash folder is hidden, system and a link (1046): passed by.
     tree.Link(tree.Path("trash-target"), "nested/.Trash");
     tree.Link(tree.Path("real"), "linked");
     ASSERT_EQ(::mkfifo(QFile::encodeName(tree.Path("pipe.jpg")).constData(), 0600), 0);
     EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg")),
-              QStringList({"pipe.jpg", "plain.jpg", ".hidden/in-hidden.jpg", "linked/in-real.jpg",
-                           "real/in-real.jpg", "trash-target/via-link.jpg",
+              QStringList({"IMG~1.jpg", "pipe.jpg", "plain.jpg", ".hidden/in-hidden.jpg",
+                           "linked/in-real.jpg", "trash-target/via-link.jpg",
                            "nested/~tilde-folder/kept.jpg"}));
     // A trash folder chosen itself keeps its own files; what lies below it is not searched.
     EXPECT_EQ(tree.Relative(Scan(tree.Path(".Trash-1000"), "*.jpg")),
@@ -204,7 +213,7 @@ TEST(FolderWalk, UnsafeFolderNamesAreNotSearchedOtherScriptsAre) {
         {QString(QChar(0xfffd)), true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(HasUnsafeCharacters(c.name), c.unsafe) << qPrintable(c.name);
+        EXPECT_EQ(HasUnsafeCharacters(c.name.toStdString()), c.unsafe) << qPrintable(c.name);
 }
 
 TEST(FolderWalk, RefusedListingsDropTheFolderAndItsFilesSilently) {
@@ -224,36 +233,37 @@ TEST(FolderWalk, RefusedListingsDropTheFolderAndItsFilesSilently) {
 
 TEST(FolderWalk, ListingFailuresThroughThePlatform) {
     Tree tree;
-    tree.Make({"a.jpg", "bad/b.jpg", "bad/sub/c.jpg", "ok/d.jpg"});
+    // "ok" comes right after "bad": its own sub-folder is searched all the same.
+    tree.Make({"a.jpg", "bad/b.jpg", "bad/sub/c.jpg", "ok/d.jpg", "ok/sub/e.jpg"});
     struct Case {
         ListingFailure failure;
         QStringList rows;
     } const cases[] = {
-        {ListingFailure::PermissionDenied, {"a.jpg", "ok/d.jpg"}},
-        {ListingFailure::PathNotFound, {"a.jpg", "ok/d.jpg"}},
+        {ListingFailure::PermissionDenied, {"a.jpg", "ok/d.jpg", "ok/sub/e.jpg"}},
+        {ListingFailure::PathNotFound, {"a.jpg", "ok/d.jpg", "ok/sub/e.jpg"}},
         // Any other failure keeps the folder and what was found in it before the failure.
-        {ListingFailure::Other, {"a.jpg", "bad/b.jpg", "ok/d.jpg"}},
+        {ListingFailure::Other, {"a.jpg", "bad/b.jpg", "ok/d.jpg", "ok/sub/e.jpg"}},
     };
     for (const Case& c : cases) {
-        SetSubFolderListingHook([&](const QString& folder) {
-            return folder.endsWith("/bad/") ? c.failure : ListingFailure::None;
+        SetSubFolderListingHook([&](const std::string& folder) {
+            return folder.ends_with("/bad/") ? c.failure : ListingFailure::None;
         });
         EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg")), c.rows) << static_cast<int>(c.failure);
     }
     // The chosen folder itself refused: nothing at all.
-    SetSubFolderListingHook([](const QString&) { return ListingFailure::PermissionDenied; });
+    SetSubFolderListingHook([](const std::string&) { return ListingFailure::PermissionDenied; });
     EXPECT_EQ(Scan(tree.Root(), "*.jpg"), QStringList());
 
     // A failure that is not a refusal is reported with the walk's own location and step, and
     // the walk goes on with the next folder.
-    SetSubFolderListingHook([](const QString& folder) -> ListingFailure {
-        if (folder.endsWith("/bad/"))
+    SetSubFolderListingHook([](const std::string& folder) -> ListingFailure {
+        if (folder.ends_with("/bad/"))
             throw std::runtime_error("Device I/O error");
         return ListingFailure::None;
     });
     RecordingHost host;
     EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg", host)),
-              QStringList({"a.jpg", "bad/b.jpg", "ok/d.jpg"}));
+              QStringList({"a.jpg", "bad/b.jpg", "ok/d.jpg", "ok/sub/e.jpg"}));
     EXPECT_EQ(host.failures,
               QStringList({"in Lathwick2021/08/31.AddFolder.GetSubDirectories2016 at line 118: "
                            "Device I/O error"}));
@@ -278,27 +288,154 @@ TEST(FolderWalk, FoldersAt260CharactersAreListedButNotSearched) {
             break;
         expected << file;
         const QString folder = tree.Path(file.left(file.size() - 5)); // ends with "/"
-        parentTooLong = folder.size() >= kPathLimit;
+        parentTooLong = static_cast<std::size_t>(folder.size()) >= kPathLimit;
     }
     ASSERT_LT(expected.size(), made.size());
     EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg")), expected);
+
+    // On the boundary: a folder whose path, with its separator, has 259 characters is
+    // searched; one of exactly 260 is listed but not searched.
+    Tree edge;
+    const int name259 = 259 - static_cast<int>(edge.Root().size()) - 2;
+    ASSERT_GT(name259, 0);
+    const QString at259 = QString(name259, 'p'), at260 = QString(name259 + 1, 'q');
+    ASSERT_EQ(edge.Path(at259 + "/").size(), 259);
+    ASSERT_EQ(edge.Path(at260 + "/").size(), 260);
+    edge.Make({at259 + "/f.jpg", at259 + "/s/g.jpg", at260 + "/f.jpg", at260 + "/s/g.jpg"});
+    EXPECT_EQ(edge.Relative(Scan(edge.Root(), "*.jpg")),
+              QStringList({at259 + "/f.jpg", at260 + "/f.jpg", at259 + "/s/g.jpg"}));
 }
 
-TEST(FolderWalk, LinksBackUpAreCutOtherLinksListTheirFolderAgain) {
+TEST(FolderWalk, EachRealFolderIsSearchedOnceWhateverLinksLeadToIt) {
     Tree tree;
     tree.Make({"top.jpg", "a/a.jpg", "a/b/b.jpg", "shared/s.jpg"});
-    // Two links back up: without the cut the paths multiply level by level.
+    // Links back up and to their own folder: without a cut the paths multiply level by level.
     tree.Link(tree.Root(), "a/b/up-to-top");
     tree.Link(tree.Path("a"), "a/b/up-to-a");
     tree.Link("../..", "a/b/relative-up");
-    // Two links to one folder elsewhere: that folder is listed three times.
+    tree.Link(".", "a/self");
+    // Two links to one folder, and the folder itself: listed once, under the path the scan
+    // reaches first.
     tree.Link(tree.Path("shared"), "first");
     tree.Link(tree.Path("shared"), "a/second");
     RecordingHost host;
     EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg", host)),
-              QStringList({"top.jpg", "a/a.jpg", "first/s.jpg", "shared/s.jpg", "a/b/b.jpg",
-                           "a/second/s.jpg"}));
+              QStringList({"top.jpg", "a/a.jpg", "first/s.jpg", "a/b/b.jpg"}));
     EXPECT_EQ(host.failures, QStringList());
+}
+
+// A walk that would run on for a very long time is stopped by its host after this many yields;
+// a scan of these small trees needs a few hundred.
+constexpr int kYieldBudget = 20000;
+
+TEST(FolderWalk, LinksWithoutACycleThatMultiplyPathsListEachFolderOnce) {
+    // Folder i links to folders i+1 and i+2: no link leads back up, yet the paths from the
+    // first folder to the last are as many as a Fibonacci number of the chain's length.
+    Tree tree;
+    constexpr int kFolders = 32;
+    QStringList made{"scan/"};
+    for (int i = 0; i < kFolders; ++i)
+        made << QStringLiteral("chain/%1/f%1.jpg").arg(i, 2, 10, QChar('0'));
+    tree.Make(made);
+    for (int i = 0; i < kFolders; ++i) {
+        for (int step : {1, 2}) {
+            if (i + step < kFolders)
+                tree.Link(tree.Path(QStringLiteral("chain/%1").arg(i + step, 2, 10, QChar('0'))),
+                          QStringLiteral("chain/%1/%2").arg(i, 2, 10, QChar('0')).arg(step));
+        }
+    }
+    tree.Link(tree.Path("chain/00"), "scan/start");
+    RecordingHost host;
+    host.stopAfterYields = kYieldBudget;
+    QStringList names;
+    for (const QString& row : Scan(tree.Path("scan"), "*.jpg", host))
+        names << row.section('/', -1);
+    names.sort();
+    QStringList expected;
+    for (int i = 0; i < kFolders; ++i)
+        expected << QStringLiteral("f%1.jpg").arg(i, 2, 10, QChar('0'));
+    EXPECT_EQ(names, expected);
+    EXPECT_LT(host.yields, kYieldBudget);
+}
+
+TEST(FolderWalk, ALinkToAFolderAboveTheScannedOneIsCutBeforeItIsFollowed) {
+    // A Wine prefix in a home folder holds a link to the root folder.
+    Tree tree;
+    tree.Make({"home/photo.jpg", "home/.wine/dosdevices/c:/drive_c.jpg", "outside.jpg"});
+    tree.Link("/", "home/.wine/dosdevices/z:");
+    tree.Link(tree.Root(), "home/up");
+    tree.Link("..", "home/parent");
+    RecordingHost host;
+    host.stopAfterYields = kYieldBudget;
+    EXPECT_EQ(tree.Relative(Scan(tree.Path("home"), "*.jpg", host)),
+              QStringList({"home/photo.jpg", "home/.wine/dosdevices/c:/drive_c.jpg"}));
+    EXPECT_LT(host.yields, kYieldBudget);
+    // Reached through a link itself, the scanned folder's real place counts.
+    tree.Link(tree.Path("home"), "home-link");
+    EXPECT_EQ(Scan(tree.Path("home-link"), "*.jpg", host).size(), 2);
+}
+
+TEST(FolderWalk, TheKernelsOwnFileSystemsAreNotEntered) {
+    Tree tree;
+    tree.Make({"a.jpg"});
+    tree.Link("/proc/sys/kernel/random", "random");
+    tree.Link("/proc/self", "self");
+    tree.Link("/sys/kernel", "kernel");
+    tree.Link("/dev/pts", "pts");
+    EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.*")), QStringList({"a.jpg"}));
+    EXPECT_EQ(Scan("/proc/sys/kernel/random", "*.*"), QStringList());
+    EXPECT_EQ(Scan("/sys/kernel", "*.*"), QStringList());
+
+    // devtmpfs shares tmpfs's type: the mount table tells it apart.
+    QFile mounts("/proc/self/mountinfo");
+    bool devtmpfs = false;
+    if (mounts.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : mounts.readAll().split('\n'))
+            devtmpfs =
+                devtmpfs || (line.split(' ').value(4) == "/dev" && line.contains(" - devtmpfs "));
+    }
+    if (devtmpfs) {
+        tree.Link("/dev", "dev");
+        EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.*")), QStringList({"a.jpg"}));
+    }
+
+    struct Case {
+        unsigned long type;
+        bool kernel;
+    } const cases[] = {
+        {0x9fa0, true},      // proc
+        {0x62656572, true},  // sysfs
+        {0x63677270, true},  // cgroup2
+        {0x0187, true},      // autofs: entering it mounts
+        {0x6e736673, true},  // nsfs
+        {0xef53, false},     // ext4
+        {0x01021994, false}, // tmpfs
+        {0x65735546, false}, // fuse
+        {0x6969, false},     // nfs
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsKernelFileSystemType(c.type), c.kernel) << std::hex << c.type;
+}
+
+TEST(FolderWalk, ABindMountOfAFolderInTheTreeIsNotSearchedAgain) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to bind-mount a folder (in a mount namespace of its own)";
+    Tree tree;
+    tree.Make({"a/x.jpg", "a/sub/y.jpg", "b/mounted-over.jpg"});
+    const QByteArray from = QFile::encodeName(tree.Path("a")),
+                     onto = QFile::encodeName(tree.Path("b"));
+    const QStringList rows =
+        InChild([] { return true; },
+                [&]() -> QStringList {
+                    if (::unshare(CLONE_NEWNS) != 0 ||
+                        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                        ::mount(from.constData(), onto.constData(), nullptr, MS_BIND, nullptr) != 0)
+                        return {"SKIP " + QString::fromLocal8Bit(std::strerror(errno))};
+                    return tree.Relative(Scan(tree.Root(), "*.jpg"));
+                });
+    if (!rows.isEmpty() && rows[0].startsWith("SKIP "))
+        GTEST_SKIP() << "cannot bind-mount here: " << qPrintable(rows[0].mid(5));
+    EXPECT_EQ(rows, QStringList({"a/x.jpg", "a/sub/y.jpg"}));
 }
 
 TEST(FolderWalk, StopsAtTheNextYieldOnceTheHostSaysSo) {
