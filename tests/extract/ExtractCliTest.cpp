@@ -15,6 +15,7 @@ namespace {
 
 using namespace fixture;
 using extractcli::ExtractCli;
+using extractcli::Quote;
 using extractcli::Result;
 
 TEST_F(ExtractCli, RowsOfEveryKindOfFile) {
