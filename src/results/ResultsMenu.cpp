@@ -60,7 +60,7 @@ void ResultsMenu::TickPhotoRows(int row) {
 
 QString ResultsMenu::ExistingPhoto(int row) const {
     const auto photo = PhotoRowsAt(results_, row);
-    return photo && IsExistingFile(photo->path) ? photo->path : QString();
+    return photo && IsExistingFile(photo->path.toStdString()) ? photo->path : QString();
 }
 
 void ResultsMenu::OpenPhoto(int row) {
@@ -113,7 +113,7 @@ void ResultsMenu::Fill(QMenu& menu, int row) {
     add(QStringLiteral("Tick This &Photo's Rows"), QStringLiteral("TickPhotoRows"),
         photo.has_value(), [this](int at) { TickPhotoRows(at); });
     menu.addSeparator();
-    const bool exists = photo && IsExistingFile(photo->path);
+    const bool exists = photo && IsExistingFile(photo->path.toStdString());
     add(QStringLiteral("&Open Photo"), QStringLiteral("OpenPhoto"), exists,
         [this](int at) { OpenPhoto(at); });
     add(QStringLiteral("Show in &Folder"), QStringLiteral("ShowInFolder"), exists,
