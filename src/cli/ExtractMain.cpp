@@ -6,6 +6,7 @@
 #include "exif/FileAccess.h"
 #include "exif/clsEXIF.h"
 #include "locale/DecimalSeparator.h"
+#include "platform/IniWatch.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -107,11 +108,16 @@ int main(int argc, char** argv) {
 
     const std::string programFolder = ProgramFolder(argv[0]);
     const char separator = LocaleDecimalSeparator();
+    const auto plainReader = [&] {
+        return options.iniPath.empty() ? exif::clsEXIF(programFolder)
+                                       : exif::clsEXIF::WithIniPath(options.iniPath);
+    };
+    // Watched from before the first read, so that no edit slips between.
+    IniWatch iniWatch(plainReader().IniPath(), IniWatch::Drain::OnClock);
     const auto makeReader = [&] {
-        exif::clsEXIF reader = options.iniPath.empty()
-                                   ? exif::clsEXIF(programFolder)
-                                   : exif::clsEXIF::WithIniPath(options.iniPath);
+        exif::clsEXIF reader = plainReader();
         reader.SetDecimalSeparator(separator);
+        reader.SetIniChanges(&iniWatch);
         return reader;
     };
 

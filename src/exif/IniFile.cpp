@@ -67,8 +67,17 @@ std::string FoldCase(std::string_view text) {
 
 void IniFile::Refresh() noexcept {
     try {
+        // Read before the look: a change after it moves the count again, so it is seen at
+        // the next file.
+        const std::uint64_t generation = changes_ ? changes_->Generation() : IniChanges::kUnwatched;
+        const bool watched = generation != IniChanges::kUnwatched;
+        if (watched && known_ && generation == generation_)
+            return;
+        generation_ = generation;
         const std::optional<FileStamp> now = RegularFileStamp(path_);
-        if (known_ && now == stamp_ && !recent_)
+        // A watched file that changed is read again even with the same stamp: its times
+        // may not have moved with the edit.
+        if (!watched && known_ && now == stamp_ && !recent_)
             return;
         known_ = true;
         recent_ = false;

@@ -6,6 +6,7 @@
 #include "TagDictionary.h"
 #include "ValueFormatter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <string_view>
@@ -31,7 +32,13 @@ clsEXIF clsEXIF::WithIniPath(std::string iniPath) {
 
 void clsEXIF::ImageFile(const std::string& path) {
     imageFile_ = path;
-    Assign(path, ReadFileWindow(path));
+    ReadFileWindow(path, buffer_);
+    Assign(path, WindowOf(buffer_));
+}
+
+void clsEXIF::ImageFile(const std::string& path, const FileWindow& read) {
+    imageFile_ = path;
+    Assign(path, WindowOf(read));
 }
 
 void clsEXIF::ParseBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
@@ -54,18 +61,18 @@ void clsEXIF::Assign(const std::string&, std::span<const std::uint8_t> window) {
     }
 }
 
-std::span<const std::uint8_t> clsEXIF::ReadFileWindow(const std::string& path) {
-    std::size_t got = 0;
-    switch (ReadFileStart(path, buffer_, got)) {
+std::span<const std::uint8_t> clsEXIF::WindowOf(const FileWindow& read) {
+    // Present but locked or refused: filler that holds no marker.
+    static constexpr std::array<std::uint8_t, kWindowSize> kUnreadable{};
+    switch (read.result) {
     case StartRead::NotRegular: // no length: a missing file, a folder, a FIFO, a device
         return {};
-    case StartRead::Unreadable: // present but locked or refused: filler that holds no marker
-        buffer_.fill(0);
-        return {buffer_.data(), buffer_.size()};
+    case StartRead::Unreadable:
+        return kUnreadable;
     case StartRead::Read:
         break;
     }
-    return {buffer_.data(), got};
+    return {read.bytes.data(), std::min(read.size, read.bytes.size())};
 }
 
 ParseState clsEXIF::ReadMetaInfo(std::span<const std::uint8_t> bytes) {

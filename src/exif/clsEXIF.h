@@ -15,8 +15,6 @@ namespace fennaway::exif {
 
 enum class ParseState { Parsed = 0, NotExif = 1, Failed = 2 };
 
-constexpr std::size_t kWindowSize = 4096;
-
 // The EXIF reader: given one image at a time, answers questions about its tags.
 class clsEXIF {
 public:
@@ -28,6 +26,9 @@ public:
     const std::string& ImageFile() const { return imageFile_; }
     // Reads the file's first 4096 bytes. Throws ExifError 1 "ReadMetaInfo" when the read fails.
     void ImageFile(const std::string& path);
+    // As assigning `path` whose first bytes ReadFileWindow has read already, perhaps on
+    // another thread: the same state, rows and errors.
+    void ImageFile(const std::string& path, const FileWindow& read);
     // As assigning a path whose first bytes are `bytes` (only the first 4096 count).
     void ParseBytes(const std::string& path, std::span<const std::uint8_t> bytes);
 
@@ -38,6 +39,9 @@ public:
 
     ParseState State() const { return state_; }
     const std::string& IniPath() const { return ini_.Path(); }
+    // Where the reader learns that exif.ini changed; without one it looks at the file for
+    // every image. Must outlive the reader.
+    void SetIniChanges(IniChanges* changes) { ini_.SetChanges(changes); }
     // The locale's decimal separator for the patterns "0.0" and "0.000".
     void SetDecimalSeparator(char separator) { decimalSeparator_ = separator; }
 
@@ -48,7 +52,7 @@ private:
     ParseState ReadMetaInfo(std::span<const std::uint8_t> window);
     std::int32_t ReadIFD(std::span<const std::uint8_t> window, std::int64_t base,
                          std::int64_t offset, std::int32_t wanted);
-    std::span<const std::uint8_t> ReadFileWindow(const std::string& path);
+    static std::span<const std::uint8_t> WindowOf(const FileWindow& read);
     void Assign(const std::string& path, std::span<const std::uint8_t> window);
 
     std::string imageFile_;
@@ -62,7 +66,7 @@ private:
     std::size_t tagCount_ = 0;
     IniFile ini_;
     char decimalSeparator_ = '.';
-    std::array<std::uint8_t, kWindowSize> buffer_{};
+    FileWindow buffer_;
 };
 
 } // namespace fennaway::exif

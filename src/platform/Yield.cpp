@@ -1,8 +1,11 @@
 #include "platform/Yield.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QThread>
 
 #include <chrono>
+#include <thread>
 
 namespace fennaway {
 
@@ -27,6 +30,26 @@ void YieldToEventLoop() {
     QCoreApplication::processEvents();
     // Measured after the run, so a slow repaint does not make the next call run at once.
     lastRun = Clock::now();
+}
+
+void WaitInEventLoop(const std::function<bool()>& done) {
+    auto* app = QCoreApplication::instance();
+    while (!done()) {
+        if (app == nullptr) {
+            std::this_thread::yield();
+            continue;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        lastRun = Clock::now();
+    }
+}
+
+void WakeEventLoop() {
+    auto* app = QCoreApplication::instance();
+    if (app == nullptr)
+        return;
+    if (QAbstractEventDispatcher* dispatcher = app->thread()->eventDispatcher())
+        dispatcher->wakeUp();
 }
 
 void SetYieldEveryCall(bool every) {
