@@ -94,8 +94,10 @@ void ExtractionRun::Start() {
             read.reset();
             read = readAhead_->Turn(i, QFile::encodeName(path).toStdString());
             askAhead(i);
-            // The window stays responsive while the file is read.
-            WaitInEventLoop([&] { return readAhead_->Finished(*read) || window_.Closed(); });
+            // Not in the read itself: the window stays responsive while the file is read.
+            WaitInEventLoop([&](std::chrono::nanoseconds upTo) {
+                return window_.Closed() || readAhead_->Finished(*read, upTo);
+            });
         });
         if (window_.Closed())
             return;

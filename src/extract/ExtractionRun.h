@@ -30,7 +30,7 @@ public:
     void ClearResults();
     bool RunInProgress() const { return runInProgress_; }
     // How many files the read-ahead reads beyond the current one.
-    static constexpr int kReadAheadFiles = 16;
+    static constexpr int kReadAheadFiles = 64;
 
 private:
     ListModel& files_;

@@ -64,10 +64,13 @@ void ReadAhead::StartThreads() {
         threads_.emplace_back([this] { Work(); });
 }
 
-bool ReadAhead::Finished(const Read& read) {
-    std::lock_guard lock(mutex_);
-    if (!read.done)
+bool ReadAhead::Finished(const Read& read, std::chrono::nanoseconds upTo) {
+    std::unique_lock lock(mutex_);
+    if (!read.done) {
         const_cast<Read&>(read).waited = true;
+        if (upTo > std::chrono::nanoseconds::zero())
+            done_.wait_for(lock, upTo, [&] { return read.done; });
+    }
     return read.done;
 }
 
@@ -96,6 +99,7 @@ void ReadAhead::Work() {
         read->done = true;
         if (read->waited) {
             lock.unlock();
+            done_.notify_all();
             wake_();
             lock.lock();
         }

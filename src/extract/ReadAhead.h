@@ -2,6 +2,7 @@
 
 #include "exif/FileAccess.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -42,8 +43,9 @@ public:
     // The read for position `index` at its turn: the one made ahead when it was made for
     // `path`, otherwise a new one that goes before every other.
     std::shared_ptr<const Read> Turn(int index, const std::string& path);
-    // Whether `read` is done; if not, `wake` is called when it is.
-    bool Finished(const Read& read);
+    // Whether `read` is done, after waiting for it at most `upTo`; if not, `wake` is called
+    // when it is.
+    bool Finished(const Read& read, std::chrono::nanoseconds upTo = {});
     // Drops every read: those not started are never made, the others are thrown away.
     void Forget();
 
@@ -56,6 +58,7 @@ private:
     int threadCount_;
     std::mutex mutex_;
     std::condition_variable work_;
+    std::condition_variable done_;            // a read someone waits for is done
     std::deque<std::shared_ptr<Read>> queue_; // not started yet
     std::map<int, std::shared_ptr<Read>> byIndex_;
     bool stop_ = false;

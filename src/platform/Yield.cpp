@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -32,13 +33,13 @@ void YieldToEventLoop() {
     lastRun = Clock::now();
 }
 
-void WaitInEventLoop(const std::function<bool()>& done) {
-    auto* app = QCoreApplication::instance();
-    while (!done()) {
-        if (app == nullptr) {
-            std::this_thread::yield();
+void WaitInEventLoop(const std::function<bool(std::chrono::nanoseconds)>& wait) {
+    for (;;) {
+        const auto due = lastRun + kFrame - Clock::now();
+        if (wait(everyCall ? Clock::duration::zero() : std::max(due, Clock::duration::zero())))
+            return;
+        if (QCoreApplication::instance() == nullptr)
             continue;
-        }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         lastRun = Clock::now();
     }

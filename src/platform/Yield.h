@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 namespace fennaway {
@@ -8,10 +9,11 @@ namespace fennaway {
 // while input is handled and the window repaints.
 void YieldToEventLoop();
 
-// Runs the event loop until `done` says so, asleep in it while nothing happens: input is
-// handled and the window repaints meanwhile. Another thread ends the sleep with
-// WakeEventLoop() once `done` may have changed.
-void WaitInEventLoop(const std::function<bool()>& done);
+// Waits until `wait` says done. `wait(upTo)` may block for at most `upTo` and says whether
+// it is done; between its calls the event loop runs once a frame (every time in tests), asleep
+// while nothing happens, so input is handled and the window repaints as during a busy loop.
+// Another thread ends the event loop's sleep with WakeEventLoop().
+void WaitInEventLoop(const std::function<bool(std::chrono::nanoseconds upTo)>& wait);
 
 // Any thread: makes WaitInEventLoop look at its condition again.
 void WakeEventLoop();
