@@ -14,6 +14,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kFrame = std::chrono::milliseconds(10);
+constexpr auto kWaitSlice = std::chrono::milliseconds(1);
 
 bool everyCall = false;
 Clock::time_point lastRun{};
@@ -35,8 +36,11 @@ void YieldToEventLoop() {
 
 void WaitInEventLoop(const std::function<bool(std::chrono::nanoseconds)>& wait) {
     for (;;) {
-        const auto due = lastRun + kFrame - Clock::now();
-        if (wait(everyCall ? Clock::duration::zero() : std::max(due, Clock::duration::zero())))
+        // Asleep in `wait` until the loop is due, but never long: a wait that goes on is
+        // spent mostly in the loop, where input is handled at once.
+        const auto due = std::clamp(lastRun + kFrame - Clock::now(), Clock::duration::zero(),
+                                    Clock::duration(kWaitSlice));
+        if (wait(everyCall ? Clock::duration::zero() : due))
             return;
         if (QCoreApplication::instance() == nullptr)
             continue;
