@@ -18,6 +18,7 @@ test_packages=(
   xvfb x11-utils xdotool imagemagick xclip
   libreoffice-calc unzip python3
   desktop-file-utils appstream dpkg-dev file
+  libfuse3-dev fuse3 pkg-config
 )
 
 case ${1:-run} in
