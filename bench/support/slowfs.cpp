@@ -1,6 +1,7 @@
 // slowfs: mirrors a folder, read-only and with links followed, and sleeps before answering
-// every read request, as a slow disk, card reader or network share would. Multithreaded, so reads made in parallel
-// wait in parallel; the kernel keeps no pages across opens, so every open reads again.
+// every read request, as a slow disk, card reader or network share would. Multithreaded, so reads
+// made in parallel wait in parallel; the kernel keeps no pages across opens, so every open reads
+// again.
 //
 //   slowfs SOURCE MOUNTPOINT DELAY_MS [fuse options, e.g. -f]
 //   fusermount3 -u MOUNTPOINT
