@@ -25,6 +25,8 @@ test_packages=(
   debhelper lintian devscripts
   # every locale, and the sources localedef makes new ones from
   locales locales-all
+  # the slow file system the storage benchmarks mount
+  libfuse3-dev fuse3 pkg-config
 )
 
 # Building the Debian package (scripts/package.sh): the program's own set and debhelper.

@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileDialogs.h"
+#include "platform/ImageFileAccess.h"
 #include "platform/Shell.h"
 #include "platform/Spreadsheet.h"
 #include "results/ResultsMenu.h"
@@ -88,6 +89,8 @@ Form1::Form1(QString programFolder, Services services, QWidget* parent)
         services_.spreadsheet = (ownSpreadsheet_ = std::make_unique<CalcSpreadsheet>()).get();
     if (!services_.clipboard)
         services_.clipboard = (ownClipboard_ = std::make_unique<QtClipboard>()).get();
+    if (!services_.fileAccess)
+        services_.fileAccess = (ownFileAccess_ = std::make_unique<DirectImageFileAccess>()).get();
     errorBox_ = std::make_unique<ErrorBox>(*services_.dialogs);
     exit_ = [] { std::_Exit(0); };
 
@@ -99,7 +102,8 @@ Form1::Form1(QString programFolder, Services services, QWidget* parent)
         },
         [this](const QMimeData& data) { ListView1_OLEDragDrop(data); });
     run_ = std::make_unique<ExtractionRun>(*fileModel_, *resultsModel_, *this, *services_.dialogs,
-                                           *errorBox_, appTitle_, programFolder_);
+                                           *errorBox_, appTitle_, programFolder_,
+                                           *services_.fileAccess);
     resultsMenu_ = std::make_unique<ResultsMenu>(*resultsModel_, *this, *services_.shell);
 }
 

@@ -21,6 +21,7 @@ namespace fennaway {
 
 class CaptionProgressBar;
 class ErrorBox;
+class ImageFileAccess;
 class ListModel;
 class ReportListView;
 class ResultsMenu;
@@ -123,6 +124,7 @@ private:
     std::unique_ptr<Settings> ownSettings_;
     std::unique_ptr<Spreadsheet> ownSpreadsheet_;
     std::unique_ptr<Clipboard> ownClipboard_;
+    std::unique_ptr<ImageFileAccess> ownFileAccess_;
     std::unique_ptr<ErrorBox> errorBox_;
 
     ListModel* fileModel_ = nullptr;

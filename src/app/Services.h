@@ -7,6 +7,7 @@ namespace fennaway {
 class Clipboard;
 class Dialogs;
 class FileDialogs;
+class ImageFileAccess;
 class Shell;
 class Settings;
 class Spreadsheet;
@@ -19,6 +20,7 @@ struct Services {
     Settings* settings = nullptr;
     Spreadsheet* spreadsheet = nullptr;
     Clipboard* clipboard = nullptr;
+    ImageFileAccess* fileAccess = nullptr; // how the run reads images' first bytes
 };
 
 } // namespace fennaway

@@ -6,9 +6,11 @@
 #include "exif/FileAccess.h"
 #include "exif/clsEXIF.h"
 #include "locale/DecimalSeparator.h"
+#include "platform/IniWatch.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -157,14 +159,22 @@ int main(int argc, char** argv) {
     const bool machineFormat =
         options.mode == cli::OutputMode::Csv || options.mode == cli::OutputMode::Json;
     const char separator = machineFormat ? '.' : LocaleDecimalSeparator();
-    const auto makeReader = [&] {
+    const auto plainReader = [&] {
         // An empty path names no file: the reader then looks for no exif.ini at all.
-        exif::clsEXIF reader = options.noIni ? exif::clsEXIF::WithIniPath("")
-                               : options.iniPath.empty()
-                                   ? exif::clsEXIF(programFolder)
-                                   : exif::clsEXIF::WithIniPath(options.iniPath);
+        return options.noIni           ? exif::clsEXIF::WithIniPath("")
+               : options.iniPath.empty() ? exif::clsEXIF(programFolder)
+                                         : exif::clsEXIF::WithIniPath(options.iniPath);
+    };
+    // Watched from before the first read, so that no edit slips between.
+    std::optional<IniWatch> iniWatch;
+    if (!options.noIni)
+        iniWatch.emplace(plainReader().IniPath(), IniWatch::Drain::OnClock);
+    const auto makeReader = [&] {
+        exif::clsEXIF reader = plainReader();
         reader.SetDecimalSeparator(separator);
         reader.SetWholeExifSegment(options.fullExif);
+        if (iniWatch)
+            reader.SetIniChanges(&*iniWatch);
         return reader;
     };
 

@@ -174,4 +174,8 @@ std::optional<std::string> ReadRegularFile(const std::string& path, FileStamp& s
 
 #endif
 
+void ReadFileWindow(const std::string& path, FileWindow& window) {
+    window.result = ReadFileStart(path, window.bytes, window.size, window.error);
+}
+
 } // namespace fennaway::exif

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,21 @@ enum class StartRead {
 // side effect.
 StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer, std::size_t& got,
                         int& error);
+
+// The most the reader looks at of an image: its first bytes.
+constexpr std::size_t kWindowSize = 4096;
+
+// One file's first bytes as ReadFileWindow found them.
+struct FileWindow {
+    StartRead result = StartRead::NotRegular;
+    std::size_t size = 0; // bytes read
+    int error = 0;        // the system's error number where Unreadable, 0 where none is known
+    std::array<std::uint8_t, kWindowSize> bytes;
+};
+
+// ReadFileStart over the whole window. Touches nothing but the file, so it may run on any
+// thread, ahead of the parse.
+void ReadFileWindow(const std::string& path, FileWindow& window);
 
 // The whole content of a regular file with its stamp; none when the path is not a regular
 // file or cannot be read.

@@ -69,8 +69,17 @@ void IniFile::Refresh() noexcept {
     if (path_.empty()) // no profile file at all: nothing to look at
         return;
     try {
+        // Read before the look: a change after it moves the count again, so it is seen at
+        // the next file.
+        const std::uint64_t generation = changes_ ? changes_->Generation() : IniChanges::kUnwatched;
+        const bool watched = generation != IniChanges::kUnwatched;
+        if (watched && known_ && generation == generation_)
+            return;
+        generation_ = generation;
         const std::optional<FileStamp> now = RegularFileStamp(path_);
-        if (known_ && now == stamp_ && !recent_)
+        // A watched file that changed is read again even with the same stamp: its times
+        // may not have moved with the edit.
+        if (!watched && known_ && now == stamp_ && !recent_)
             return;
         known_ = true;
         recent_ = false;

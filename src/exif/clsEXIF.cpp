@@ -36,7 +36,13 @@ void clsEXIF::ImageFile(const std::string& path) {
     imageFile_ = path;
     if (wholeSegment_ && ReadWholeSegment(path))
         return;
-    Assign(ReadFileWindow(path));
+    ReadFileWindow(path, buffer_);
+    Assign(WindowOf(buffer_));
+}
+
+void clsEXIF::ImageFile(const std::string& path, const FileWindow& read) {
+    imageFile_ = path;
+    Assign(WindowOf(read));
 }
 
 void clsEXIF::ParseBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
@@ -89,22 +95,21 @@ void clsEXIF::Assign(std::span<const std::uint8_t> window, const char* outsideTe
     }
 }
 
-std::span<const std::uint8_t> clsEXIF::ReadFileWindow(const std::string& path) {
-    std::size_t got = 0;
-    int error = 0;
+std::span<const std::uint8_t> clsEXIF::WindowOf(const FileWindow& read) {
+    // Present but locked or refused: filler that holds no marker.
+    static constexpr std::array<std::uint8_t, kWindowSize> kUnreadable{};
     refusal_.clear();
-    switch (ReadFileStart(path, buffer_, got, error)) {
+    switch (read.result) {
     case StartRead::NotRegular: // no length: a missing file, a folder, a FIFO, a device
         return {};
-    case StartRead::Unreadable: // present but locked or refused: filler that holds no marker
-        refusal_ = error != 0 ? std::error_code(error, std::generic_category()).message()
-                              : "The file could not be read.";
-        buffer_.fill(0);
-        return {buffer_.data(), buffer_.size()};
+    case StartRead::Unreadable:
+        refusal_ = read.error != 0 ? std::error_code(read.error, std::generic_category()).message()
+                                   : "The file could not be read.";
+        return kUnreadable;
     case StartRead::Read:
         break;
     }
-    return {buffer_.data(), got};
+    return {read.bytes.data(), std::min(read.size, read.bytes.size())};
 }
 
 ParseState clsEXIF::ReadMetaInfo(std::span<const std::uint8_t> bytes) {

@@ -15,8 +15,6 @@ namespace fennaway::exif {
 
 enum class ParseState { Parsed = 0, NotExif = 1, Failed = 2 };
 
-constexpr std::size_t kWindowSize = 4096;
-
 // The EXIF reader: given one image at a time, answers questions about its tags.
 class clsEXIF {
 public:
@@ -28,6 +26,9 @@ public:
     const std::string& ImageFile() const { return imageFile_; }
     // Reads the file's first 4096 bytes. Throws ExifError 1 "ReadMetaInfo" when the read fails.
     void ImageFile(const std::string& path);
+    // As assigning `path` whose first bytes ReadFileWindow has read already, perhaps on
+    // another thread: the same state, rows and errors.
+    void ImageFile(const std::string& path, const FileWindow& read);
     // As assigning a path whose first bytes are `bytes` (only the first 4096 count).
     void ParseBytes(const std::string& path, std::span<const std::uint8_t> bytes);
 
@@ -44,6 +45,9 @@ public:
 
     ParseState State() const { return state_; }
     const std::string& IniPath() const { return ini_.Path(); }
+    // Where the reader learns that exif.ini changed; without one it looks at the file for
+    // every image. Must outlive the reader.
+    void SetIniChanges(IniChanges* changes) { ini_.SetChanges(changes); }
     // The locale's decimal separator for the patterns "0.0" and "0.000".
     void SetDecimalSeparator(char separator) { decimalSeparator_ = separator; }
     // From now on ImageFile finds a JPEG's Exif segment by walking its markers and parses all
@@ -58,7 +62,7 @@ private:
     ParseState ReadMetaInfo(std::span<const std::uint8_t> window);
     std::int32_t ReadIFD(std::span<const std::uint8_t> window, std::int64_t base,
                          std::int64_t offset, std::int32_t wanted);
-    std::span<const std::uint8_t> ReadFileWindow(const std::string& path);
+    std::span<const std::uint8_t> WindowOf(const FileWindow& read);
     void Assign(std::span<const std::uint8_t> window, const char* outsideText = nullptr);
     bool ReadWholeSegment(const std::string& path);
 
@@ -75,7 +79,7 @@ private:
     IniFile ini_;
     char decimalSeparator_ = '.';
     bool wholeSegment_ = false;
-    std::array<std::uint8_t, kWindowSize> buffer_{};
+    FileWindow buffer_;
     std::vector<std::uint8_t> head_; // the file's first bytes, for the segment walk
 };
 

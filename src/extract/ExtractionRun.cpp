@@ -1,9 +1,12 @@
 #include "extract/ExtractionRun.h"
 
 #include "exif/clsEXIF.h"
+#include "extract/ReadAhead.h"
 #include "extract/ResultRows.h"
 #include "locale/DecimalSeparator.h"
 #include "platform/Dialogs.h"
+#include "platform/ImageFileAccess.h"
+#include "platform/IniChangeNotifier.h"
 #include "platform/Yield.h"
 #include "shared/PathNames.h"
 #include "ui/GuardedOperation.h"
@@ -12,6 +15,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace fennaway {
@@ -24,9 +28,10 @@ const QString kClearLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushB
 
 ExtractionRun::ExtractionRun(ListModel& files, ListModel& results, WindowSurface& window,
                              Dialogs& dialogs, ErrorReporter& reporter, QString appTitle,
-                             QString programFolder)
+                             QString programFolder, ImageFileAccess& fileAccess)
     : files_(files), results_(results), window_(window), dialogs_(dialogs), reporter_(reporter),
-      appTitle_(std::move(appTitle)), programFolder_(std::move(programFolder)) {}
+      appTitle_(std::move(appTitle)), programFolder_(std::move(programFolder)),
+      fileAccess_(fileAccess) {}
 
 ExtractionRun::~ExtractionRun() = default;
 
@@ -51,6 +56,25 @@ void ExtractionRun::Start() {
     QString path;
     int n = 0;
     op.Step(108, [&] { n = files_.RowCount(); });
+
+    // Worker threads read the next files' bytes; everything else happens here, in order.
+    if (!readAhead_)
+        readAhead_ = std::make_unique<ReadAhead>(fileAccess_, [] { WakeEventLoop(); });
+    struct Forget {
+        ReadAhead& ahead;
+        ~Forget() { ahead.Forget(); }
+    } forget{*readAhead_};
+    std::shared_ptr<const ReadAhead::Read> read;
+    int asked = 1; // positions up to this one have been asked for
+    const auto askAhead = [&](int i) {
+        for (const int last = std::min(n, i + kReadAheadFiles); asked < last;) {
+            ++asked;
+            if (asked - 1 >= files_.RowCount())
+                break;
+            readAhead_->Ahead(asked, QFile::encodeName(files_.Text(asked - 1)).toStdString());
+        }
+    };
+
     for (int i = 1; i <= n; ++i) {
         op.Step(110, [] { YieldToEventLoop(); });
         if (window_.Closed())
@@ -66,7 +90,16 @@ void ExtractionRun::Start() {
             window_.SetProgressText(QStringLiteral("Processing: ") +
                                     QString::fromStdString(FileNameFromPath(path.toStdString())));
         });
-        op.Step(118, [] { YieldToEventLoop(); });
+        op.Step(118, [&] {
+            YieldToEventLoop();
+            read.reset();
+            read = readAhead_->Turn(i, QFile::encodeName(path).toStdString());
+            askAhead(i);
+            // Not in the read itself: the window stays responsive while the file is read.
+            WaitInEventLoop([&](std::chrono::nanoseconds upTo) {
+                return window_.Closed() || readAhead_->Finished(*read, upTo);
+            });
+        });
         if (window_.Closed())
             return;
         op.Step(120, [&] { results_.AppendRow(QStringLiteral("FILE")); });
@@ -75,8 +108,15 @@ void ExtractionRun::Start() {
             if (!reader) {
                 reader = std::make_unique<exif::clsEXIF>(programFolder_.toStdString());
                 reader->SetDecimalSeparator(LocaleDecimalSeparator());
+                if (!iniWatch_)
+                    iniWatch_ = std::make_unique<IniChangeNotifier>(reader->IniPath());
+                reader->SetIniChanges(&iniWatch_->Changes());
             }
-            reader->ImageFile(QFile::encodeName(path).toStdString());
+            const std::string name = QFile::encodeName(path).toStdString();
+            if (read && read->path == name && readAhead_->Finished(*read))
+                reader->ImageFile(name, read->window);
+            else // the read-ahead failed: read here
+                reader->ImageFile(name);
         });
         std::string info;
         op.Step(126, [&] {

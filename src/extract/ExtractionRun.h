@@ -13,18 +13,24 @@ class clsEXIF;
 }
 class Dialogs;
 class ErrorReporter;
+class ImageFileAccess;
+class IniChangeNotifier;
 class ListModel;
+class ReadAhead;
 
 // "Start Extrating" and "Clear Results".
 class ExtractionRun {
 public:
     ExtractionRun(ListModel& files, ListModel& results, WindowSurface& window, Dialogs& dialogs,
-                  ErrorReporter& reporter, QString appTitle, QString programFolder);
+                  ErrorReporter& reporter, QString appTitle, QString programFolder,
+                  ImageFileAccess& fileAccess);
     ~ExtractionRun();
 
     void Start();
     void ClearResults();
     bool RunInProgress() const { return runInProgress_; }
+    // How many files the read-ahead reads beyond the current one.
+    static constexpr int kReadAheadFiles = 64;
 
 private:
     ListModel& files_;
@@ -34,6 +40,9 @@ private:
     ErrorReporter& reporter_;
     QString appTitle_;
     QString programFolder_;
+    ImageFileAccess& fileAccess_;
+    std::unique_ptr<ReadAhead> readAhead_;        // made on the first run, kept for the next
+    std::unique_ptr<IniChangeNotifier> iniWatch_; // made before the first reader, then kept
     bool runInProgress_ = false;
 };
 

@@ -184,3 +184,50 @@ TEST(IniFileReads, ReadAgainOnlyWhileRecent) {
 }
 
 } // namespace
+
+namespace {
+
+// Stands in for the folder watch: the test moves the count where an edit would be seen.
+class CountedChanges final : public fennaway::exif::IniChanges {
+public:
+    std::uint64_t Generation() noexcept override { return count; }
+    std::uint64_t count = 0;
+};
+
+// With a watch the file is looked at only when the count moves, and then read again whatever
+// its stamp says; a count of kUnwatched brings back the look at every file.
+TEST(IniFileReads, WatchedFileIsReadWhenTheCountMoves) {
+    using fennaway::exif::IniFile;
+    TempDir dir;
+    const std::string path = dir.Write("exif.ini", "[Make]\nCanon=One\n");
+    CountedChanges changes;
+    IniFile ini(path);
+    ini.SetChanges(&changes);
+
+    ini.Refresh();
+    EXPECT_EQ(ini.Lookup("Make", "Canon"), "One");
+    dir.Write("exif.ini", "[Make]\nCanon=Two, longer\n");
+    for (int i = 0; i < 3; ++i) // recent, changed, and still not looked at
+        ini.Refresh();
+    EXPECT_EQ(ini.Lookup("Make", "Canon"), "One");
+    EXPECT_EQ(ini.Loads(), 1);
+
+    ++changes.count;
+    ini.Refresh();
+    EXPECT_EQ(ini.Lookup("Make", "Canon"), "Two, longer");
+    ++changes.count; // the same stamp, read again all the same
+    ini.Refresh();
+    EXPECT_EQ(ini.Loads(), 3);
+
+    std::filesystem::remove(path);
+    ++changes.count;
+    ini.Refresh();
+    EXPECT_EQ(ini.Lookup("Make", "Canon"), "");
+
+    changes.count = fennaway::exif::IniChanges::kUnwatched;
+    dir.Write("exif.ini", "[Make]\nCanon=Three\n");
+    ini.Refresh();
+    EXPECT_EQ(ini.Lookup("Make", "Canon"), "Three");
+}
+
+} // namespace

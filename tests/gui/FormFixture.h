@@ -35,8 +35,9 @@ protected:
     // The window, made on first use so that a test can lay out the program folder first.
     Form1& Form() {
         if (!form) {
-            form = std::make_unique<Form1>(programDir.path(),
-                                           Services{&dialogs, &fileDialogs, &shell, &settings});
+            form = std::make_unique<Form1>(
+                programDir.path(),
+                Services{&dialogs, &fileDialogs, &shell, &settings, nullptr, nullptr, fileAccess});
             form->SetExitHandler([this] { ++exits; });
         }
         return *form;
@@ -64,6 +65,7 @@ protected:
     FakeShell shell;
     Settings settings;
     int exits = 0;
+    ImageFileAccess* fileAccess = nullptr; // none: the reader's own
     std::unique_ptr<Form1> form;
 };
 

@@ -1,0 +1,109 @@
+#include "extract/ReadAhead.h"
+
+#include "platform/ImageFileAccess.h"
+
+#include <algorithm>
+
+namespace fennaway {
+
+ReadAhead::ReadAhead(ImageFileAccess& access, std::function<void()> wake, int threads)
+    : access_(access), wake_(std::move(wake)), threadCount_(std::max(threads, 1)) {}
+
+ReadAhead::~ReadAhead() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        queue_.clear();
+    }
+    work_.notify_all();
+    for (std::thread& t : threads_)
+        t.join();
+}
+
+void ReadAhead::Ahead(int index, const std::string& path) {
+    {
+        std::lock_guard lock(mutex_);
+        auto& slot = byIndex_[index];
+        if (slot)
+            return;
+        slot = std::make_shared<Read>();
+        slot->path = path;
+        queue_.push_back(slot);
+        StartThreads();
+    }
+    work_.notify_one();
+}
+
+std::shared_ptr<const ReadAhead::Read> ReadAhead::Turn(int index, const std::string& path) {
+    std::shared_ptr<Read> read;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = byIndex_.find(index);
+        if (found != byIndex_.end())
+            read = std::move(found->second);
+        // This position and those behind it are never asked for again.
+        byIndex_.erase(byIndex_.begin(), byIndex_.upper_bound(index));
+        if (read && read->path == path)
+            return read;
+        if (read) // made for a path the row no longer holds
+            queue_.erase(std::remove(queue_.begin(), queue_.end(), read), queue_.end());
+        read = std::make_shared<Read>();
+        read->path = path;
+        queue_.push_front(read);
+        StartThreads();
+    }
+    work_.notify_one();
+    return read;
+}
+
+void ReadAhead::StartThreads() {
+    if (!threads_.empty())
+        return;
+    threads_.reserve(static_cast<std::size_t>(threadCount_));
+    for (int t = 0; t < threadCount_; ++t)
+        threads_.emplace_back([this] { Work(); });
+}
+
+bool ReadAhead::Finished(const Read& read, std::chrono::nanoseconds upTo) {
+    std::unique_lock lock(mutex_);
+    if (!read.done) {
+        const_cast<Read&>(read).waited = true;
+        if (upTo > std::chrono::nanoseconds::zero())
+            done_.wait_for(lock, upTo, [&] { return read.done; });
+    }
+    return read.done;
+}
+
+void ReadAhead::Forget() {
+    std::lock_guard lock(mutex_);
+    queue_.clear();
+    byIndex_.clear();
+}
+
+void ReadAhead::Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+        if (stop_)
+            return;
+        const std::shared_ptr<Read> read = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        try {
+            access_.ReadWindow(read->path, read->window);
+        } catch (...) {
+            read->window.result = exif::StartRead::Unreadable;
+            read->window.size = 0;
+        }
+        lock.lock();
+        read->done = true;
+        if (read->waited) {
+            lock.unlock();
+            done_.notify_all();
+            wake_();
+            lock.lock();
+        }
+    }
+}
+
+} // namespace fennaway

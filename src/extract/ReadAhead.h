@@ -1,0 +1,68 @@
+#pragma once
+
+#include "exif/FileAccess.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fennaway {
+
+class ImageFileAccess;
+
+// Reads the first bytes of the files a run will come to, on worker threads that do nothing
+// else, so that no read holds up the window. Reads are asked for by list position; a
+// position's read serves only the path it was made for.
+class ReadAhead {
+public:
+    struct Read {
+        std::string path;
+        exif::FileWindow window; // complete once Finished() says so
+    private:
+        friend class ReadAhead;
+        bool done = false;
+        bool waited = false;
+    };
+
+    // `wake` is called on a worker thread when a read that someone waits for is done.
+    ReadAhead(ImageFileAccess& access, std::function<void()> wake, int threads = 8);
+    ~ReadAhead();
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // Starts reading `path` for position `index` after the reads asked for before; nothing
+    // when the position has a read already.
+    void Ahead(int index, const std::string& path);
+    // The read for position `index` at its turn: the one made ahead when it was made for
+    // `path`, otherwise a new one that goes before every other.
+    std::shared_ptr<const Read> Turn(int index, const std::string& path);
+    // Whether `read` is done, after waiting for it at most `upTo`; if not, `wake` is called
+    // when it is.
+    bool Finished(const Read& read, std::chrono::nanoseconds upTo = {});
+    // Drops every read: those not started are never made, the others are thrown away.
+    void Forget();
+
+private:
+    void Work();
+    void StartThreads(); // with the lock held
+
+    ImageFileAccess& access_;
+    std::function<void()> wake_;
+    int threadCount_;
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable done_;            // a read someone waits for is done
+    std::deque<std::shared_ptr<Read>> queue_; // not started yet
+    std::map<int, std::shared_ptr<Read>> byIndex_;
+    bool stop_ = false;
+    std::vector<std::thread> threads_; // started with the first read
+};
+
+} // namespace fennaway

@@ -1,0 +1,277 @@
+#include "gui/FormFixture.h"
+
+#include "exif/ExifFixture.h"
+#include "support/GatedFileAccess.h"
+#include "support/ListRows.h"
+#include "ui/CaptionProgressBar.h"
+#include "ui/ReportListView.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fennaway::testing {
+namespace {
+
+const QString kRun = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton2_Click ");
+
+using Row = ResultRow;
+
+// Runs with the file access gated: a held file's read waits until the test lets it go, while
+// the run waits for it in the event loop.
+class ReadAheadTest : public FormFixture {
+protected:
+    void SetUp() override {
+        FormFixture::SetUp();
+        fileAccess = &gate;
+    }
+    void TearDown() override {
+        gate.ReleaseAll();
+        form.reset(); // its read-ahead threads use the gate
+        FormFixture::TearDown();
+    }
+
+    QString Photo(const QString& name, const std::string& make) {
+        fixture::Blob blob;
+        blob.ifd0 = {fixture::Ascii(271, make)};
+        const fixture::Bytes bytes = blob.Build();
+        const QString path = ProgramPath(name);
+        WriteFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                   static_cast<qsizetype>(bytes.size())));
+        return path;
+    }
+    static std::vector<Row> PhotoRows(const QString& path, const QString& make) {
+        return {{"FILE", path}, {"Make:", make}, {"", ""}};
+    }
+
+    QString PlainFile(const QString& name) {
+        const QString path = ProgramPath(name);
+        WriteFile(path, "\xFF\xD8 no metadata here");
+        return path;
+    }
+
+    Form1& WithFiles(Form1& w, const QStringList& paths) {
+        for (const QString& path : paths)
+            w.FileListModel().AppendRow(path);
+        w.FileListModel().ShowPendingRows();
+        return w;
+    }
+
+    // Runs `action` once, at the first turn of the event loop where `when` holds.
+    void Once(std::function<bool()> when, std::function<void()> action) {
+        auto* timer = new QTimer(&Form());
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, timer, [=] {
+            if (!when())
+                return;
+            timer->stop();
+            action();
+        });
+        timer->start();
+    }
+
+    std::vector<Row> Results() { return ResultRows(Form().ResultsModel()); }
+
+    GatedFileAccess gate;
+};
+
+TEST_F(ReadAheadTest, ARowDraggedBeforeItsTurnIsReadAtItsTurnNotFromTheReadAhead) {
+    const QString a = Photo("a.jpg", "Acme");
+    const QString b = Photo("b.jpg", "Bolt");
+    const QString c = Photo("c.jpg", "Cask");
+    Form1& w = WithFiles(ShownForm(), {a, b, c});
+    gate.Hold(a);
+    Once([&] { return gate.Waiting(a) && gate.Finished(b) == 1 && gate.Finished(c) == 1; },
+         [&] {
+             // b and c are read ahead; a mouse drag now swaps their rows.
+             QWidget* viewport = w.ListView1()->viewport();
+             const auto rowPoint = [&](int row) {
+                 return QPoint(30, w.ListView1()->rowViewportPosition(row) +
+                                       w.ListView1()->RowHeight() / 2);
+             };
+             QTest::mousePress(viewport, Qt::LeftButton, {}, rowPoint(1));
+             QTest::mouseMove(viewport, rowPoint(2));
+             QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowPoint(2));
+             ASSERT_EQ(w.FileListModel().Text(1), c);
+             gate.Release(a);
+         });
+    w.PushButton2_Click();
+
+    std::vector<Row> expected = PhotoRows(a, "Acme");
+    for (const Row& r : PhotoRows(c, "Cask"))
+        expected.push_back(r);
+    for (const Row& r : PhotoRows(b, "Bolt"))
+        expected.push_back(r);
+    EXPECT_EQ(Results(), expected);
+    // Each read again at its turn, for the path its row holds then.
+    EXPECT_EQ(gate.Requests(b), 2);
+    EXPECT_EQ(gate.Requests(c), 2);
+    EXPECT_FALSE(gate.GaveUp());
+}
+
+TEST_F(ReadAheadTest, FilesAddedDuringARunAreReadAheadLikeTheRest) {
+    // More files than the read-ahead reaches at the first turn.
+    const int count = ExtractionRun::kReadAheadFiles + 4;
+    QStringList files;
+    for (int i = 0; i < count; ++i)
+        files << PlainFile(QStringLiteral("p%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+    const QString added = Photo("added.jpg", "Acme");
+    Form1& w = WithFiles(LoadedForm(), files);
+    gate.Hold(files[0]);
+    Once([&] { return gate.Waiting(files[0]); },
+         [&] {
+             // Added at the end, then moved up into the last place the run reads.
+             ListModel& list = w.FileListModel();
+             list.AppendRow(added);
+             list.SetText(count - 1, added);
+             list.SetText(count, files.last());
+             gate.Release(files[0]);
+         });
+    w.PushButton2_Click();
+
+    const std::vector<Row> rows = Results();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(2 * (count - 1) + 3));
+    const std::vector<Row> last(rows.end() - 3, rows.end());
+    EXPECT_EQ(last, PhotoRows(added, "Acme"));
+    // Every file read once, ahead of its turn; the file moved past the end never.
+    for (int i = 0; i < count - 1; ++i)
+        EXPECT_EQ(gate.Requests(files[i]), 1) << i;
+    EXPECT_EQ(gate.Requests(added), 1);
+    EXPECT_EQ(gate.Requests(files.last()), 0);
+}
+
+TEST_F(ReadAheadTest, ASlowReadLeavesTheWindowResponsive) {
+    const QString a = Photo("a.jpg", "Acme");
+    Form1& w = WithFiles(ShownForm(), {a});
+    w.ResultsModel().AppendRow(QStringLiteral("earlier"));
+    gate.Hold(a);
+    bool handled = false;
+    Once([&] { return gate.Waiting(a); },
+         [&] {
+             // The run shows this file and is busy, yet a click is handled.
+             EXPECT_EQ(w.ProgressBar1()->text(), "Processing: a.jpg");
+             EXPECT_EQ(w.Pointer(), PointerState::Busy);
+             QTest::mouseClick(w.PushButton(5), Qt::LeftButton);
+             handled = w.ResultsModel().RowCount() == 0;
+             gate.Release(a);
+         });
+    w.PushButton2_Click();
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(Results(), PhotoRows(a, "Acme"));
+    EXPECT_FALSE(gate.GaveUp());
+}
+
+TEST_F(ReadAheadTest, ClosingTheWindowDuringARead) {
+    const QString a = Photo("a.jpg", "Acme");
+    const QString b = Photo("b.jpg", "Bolt");
+    const QString c = Photo("c.jpg", "Cask");
+    Form1& w = WithFiles(LoadedForm(), {a, b, c});
+    gate.Hold(b);
+    Once([&] { return gate.Waiting(b) && w.ResultsModel().RowCount() == 3; }, [&] { w.close(); });
+    w.PushButton2_Click();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(Results(), PhotoRows(a, "Acme")); // nothing of b or c
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ReadAheadTest, ClearListIsRefusedWhileAFileIsRead) {
+    const QString a = Photo("a.jpg", "Acme");
+    const QString b = Photo("b.jpg", "Bolt");
+    Form1& w = WithFiles(ShownForm(), {a, b});
+    gate.Hold(a);
+    int listed = -1;
+    Once([&] { return gate.Waiting(a); },
+         [&] {
+             QTest::mouseClick(w.PushButton(7), Qt::LeftButton);
+             listed = w.FileListModel().RowCount();
+             gate.Release(a);
+         });
+    w.PushButton2_Click();
+    EXPECT_EQ(listed, 2);
+    std::vector<Row> expected = PhotoRows(a, "Acme");
+    for (const Row& r : PhotoRows(b, "Bolt"))
+        expected.push_back(r);
+    EXPECT_EQ(Results(), expected);
+}
+
+TEST_F(ReadAheadTest, ErrorBoxesFollowTheListWhateverOrderTheReadsEndIn) {
+    const QString missing = ProgramPath("gone.jpg");
+    const QString damaged = ProgramPath("damaged.jpg");
+    // A marker whose first directory lies beyond 31 bits.
+    WriteFile(damaged, QByteArray("\xFF\xD8\xFF\xE1\0\x10"
+                                  "Exif\0\0II*\0\xFF\xFF\xFF\xFF",
+                                  20));
+    const QString photo = Photo("p.jpg", "Acme");
+    const QString missing2 = ProgramPath("gone2.jpg");
+    const QStringList files{missing, damaged, photo, missing2};
+    Form1& w = WithFiles(LoadedForm(), files);
+    for (const QString& f : files)
+        gate.Hold(f);
+    Once(
+        [&] {
+            for (const QString& f : files)
+                if (!gate.Waiting(f))
+                    return false;
+            return true;
+        },
+        [&] {
+            // Last file first: each read ends before the next is let go.
+            for (int i = static_cast<int>(files.size()) - 1; i >= 0; --i) {
+                gate.Release(files[i]);
+                while (gate.Finished(files[i]) == 0)
+                    std::this_thread::yield();
+            }
+        });
+    w.PushButton2_Click();
+
+    const std::vector<std::string> reversed{
+        GatedFileAccess::Name(missing2), GatedFileAccess::Name(photo),
+        GatedFileAccess::Name(damaged), GatedFileAccess::Name(missing)};
+    ASSERT_EQ(gate.FinishOrder(), reversed);
+    const QStringList boxes{"File not found.", "A directory offset does not fit in 31 bits.",
+                            "File not found.", "Done."};
+    ASSERT_EQ(dialogs.messages.size(), static_cast<std::size_t>(boxes.size()));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(
+            dialogs.messages[i].text.startsWith(boxes[i] + "\r\n" + kRun + "at line 124\r\r"))
+            << dialogs.messages[i].text.toStdString();
+    EXPECT_EQ(dialogs.messages[3].text, "Done.");
+    std::vector<Row> expected{{"FILE", missing},
+                              {"", "Could not open the file."},
+                              {"FILE", damaged},
+                              {"", "Could not open the file."}};
+    for (const Row& r : PhotoRows(photo, "Acme"))
+        expected.push_back(r);
+    expected.push_back({"FILE", missing2});
+    expected.push_back({"", "Could not open the file."});
+    EXPECT_EQ(Results(), expected);
+}
+
+TEST_F(ReadAheadTest, AnExifIniEditShowsAtTheFirstFileThatStartsAfterIt) {
+    WriteFile(ProgramPath("exif.ini"), "[Make]\nAcme = Alpha\n");
+    const QString a = Photo("a.jpg", "Acme");
+    const QString b = Photo("b.jpg", "Acme");
+    Form1& w = WithFiles(LoadedForm(), {a, b});
+    gate.Hold(b);
+    Once([&] { return gate.Waiting(b) && w.ResultsModel().RowCount() == 3; },
+         [&] {
+             // Between the two files. The same size, and likely the same time stamp tick as the
+             // first version.
+             WriteFile(ProgramPath("exif.ini"), "[Make]\nAcme = Omega\n");
+             QCoreApplication::processEvents(); // the yield that sees the change
+             gate.Release(b);
+         });
+    w.PushButton2_Click();
+    std::vector<Row> expected = PhotoRows(a, "Alpha");
+    for (const Row& r : PhotoRows(b, "Omega"))
+        expected.push_back(r);
+    EXPECT_EQ(Results(), expected);
+}
+
+} // namespace
+} // namespace fennaway::testing
