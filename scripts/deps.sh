@@ -27,6 +27,8 @@ test_packages=(
   locales locales-all
   # the slow file system the storage benchmarks mount
   libfuse3-dev fuse3 pkg-config
+  # peak memory in the benchmarks
+  time
 )
 
 # Building the Debian package (scripts/package.sh): the program's own set and debhelper.
