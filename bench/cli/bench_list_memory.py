@@ -6,7 +6,9 @@
 
 Writes two lists of the corpus photos, named over and over (LONG and SHORT names), and
 runs `fennaway-extract --json --files-from LIST` on each, with -j 1 and -j 2, ROUNDS times
-interleaved, output to /dev/null. Peak memory is the maximum resident set size from wait4.
+interleaved, output to /dev/null. Peak memory is the maximum resident set size as GNU time
+(package `time`) reports it: a child forked from Python counts Python's own pages until it
+execs, which would hide the program's own peak.
 A list that streams gives a ratio near 1; one held whole grows with the list.
 """
 import os
@@ -26,10 +28,10 @@ extract = os.path.abspath(os.path.join(bin_dir, "fennaway-extract"))
 
 
 def peak_kib(cmd):
-    with open(os.devnull, "wb") as null:
-        p = subprocess.Popen(cmd, stdout=null, stderr=null)
-        _, _, usage = os.wait4(p.pid, 0)
-    return usage.ru_maxrss
+    with tempfile.NamedTemporaryFile() as report, open(os.devnull, "wb") as null:
+        subprocess.call(["/usr/bin/time", "-o", report.name, "-f", "%M", *cmd],
+                        stdout=null, stderr=null)
+        return int(open(report.name).read().split()[-1])
 
 
 with tempfile.TemporaryDirectory() as tmp:
