@@ -60,11 +60,8 @@ std::size_t SafeBareRead(const std::string& path) {
 // that callgrind can count it alone (--toggle-collect=*ParseAndList*).
 [[gnu::noinline]] std::size_t ParseAndList(fennaway::exif::clsEXIF& reader, const std::string& path,
                                            const std::vector<std::uint8_t>& bytes) {
-    try {
-        reader.ParseBytes(path, bytes);
-    } catch (const fennaway::exif::ExifError&) {
-    }
-    return reader.ListInfo().size();
+    const auto error = reader.TryParseBytes(path, bytes);
+    return reader.ListInfo().size() + (error ? 1 : 0);
 }
 
 // Median per-file time in nanoseconds of `rounds` passes over all files.
@@ -100,11 +97,8 @@ int main(int argc, char** argv) {
     series.push_back({"safe bare read (stat, open, fstat, read)", SafeBareRead, {}});
     series.push_back({"clsEXIF ImageFile + ListInfo",
                       [&](const std::string& path) {
-                          try {
-                              reader.ImageFile(path);
-                          } catch (const fennaway::exif::ExifError&) {
-                          }
-                          return reader.ListInfo().size();
+                          const auto error = reader.TryImageFile(path);
+                          return reader.ListInfo().size() + (error ? 1 : 0);
                       },
                       {}});
     // The parse and listing alone, from the first 4096 bytes held in memory.

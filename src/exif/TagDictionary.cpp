@@ -110,6 +110,17 @@ void AssignTagName(std::string& out, std::int32_t tagNumber) {
     out.assign("Tag #").append(buf, static_cast<std::size_t>(end - buf));
 }
 
+void AppendTagName(TextBuffer& out, std::int32_t tagNumber) {
+    const std::string_view name = BuiltInName(tagNumber);
+    if (!name.empty()) {
+        out.Append(name);
+        return;
+    }
+    out.Append("Tag #");
+    char* p = out.Room(16);
+    out.Commit(std::to_chars(p, p + 16, tagNumber).ptr);
+}
+
 int TypeSize(std::int32_t typeCode) {
     if (typeCode < 0 || typeCode >= static_cast<std::int32_t>(kTypeSizes.size()))
         return -1;

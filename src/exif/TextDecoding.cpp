@@ -1,6 +1,7 @@
 #include "TextDecoding.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace fennaway::exif {
@@ -88,31 +89,76 @@ bool IsValidUtf8(std::span<const std::uint8_t> s) {
     return true;
 }
 
-std::string DecodeText(std::span<const std::uint8_t> bytes) {
-    if (IsValidUtf8(bytes))
-        return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (const std::uint8_t b : bytes) {
-        if (b < 0x80)
-            out.push_back(static_cast<char>(b));
-        else if (b < 0xA0)
-            AppendUtf8(out, kCp1252High[b - 0x80]);
-        else
-            AppendUtf8(out, b);
+void AppendDecodedText(TextBuffer& out, std::span<const std::uint8_t> bytes) {
+    if (IsValidUtf8(bytes)) {
+        out.Append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return;
     }
-    return out;
+    char* p = out.Room(bytes.size() * 3); // no byte takes more than three in UTF-8
+    for (const std::uint8_t b : bytes) {
+        char32_t cp = b;
+        if (b < 0x80) {
+            *p++ = static_cast<char>(b);
+            continue;
+        }
+        if (b < 0xA0)
+            cp = kCp1252High[b - 0x80];
+        if (cp < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (cp >> 6));
+            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            *p++ = static_cast<char>(0xE0 | (cp >> 12));
+            *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    out.Commit(p);
+}
+
+std::string DecodeText(std::span<const std::uint8_t> bytes) {
+    TextBuffer out;
+    AppendDecodedText(out, bytes);
+    return out.String();
+}
+
+void AppendPrintable(TextBuffer& out, std::span<const std::uint8_t> bytes) {
+    char* p = out.Room(bytes.size());
+    const std::uint8_t* b = bytes.data();
+    std::size_t n = bytes.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: a mask of the printable ones, then only those copied. Maker
+        // notes are mostly binary, with runs of zeros and of text.
+        constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+        constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+        for (; n >= 8; n -= 8, b += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, b, 8);
+            // A byte's top bit: set when its low seven bits reach 32 and its own top bit is
+            // clear, that is 32..127. Setting every top bit first keeps the subtraction from
+            // borrowing across bytes.
+            const std::uint64_t printable = ((w | kHigh) - kSpaces) & ~w & kHigh;
+            if (printable == 0)
+                continue;
+            if (printable == kHigh) {
+                std::memcpy(p, b, 8);
+                p += 8;
+                continue;
+            }
+            for (std::uint64_t m = printable; m != 0; m &= m - 1)
+                *p++ = static_cast<char>(b[std::countr_zero(m) / 8]);
+        }
+    }
+    for (; n > 0; --n, ++b) {
+        *p = static_cast<char>(*b);
+        p += *b >= 32 && *b <= 127; // no branch: maker notes are mostly binary
+    }
+    out.Commit(p);
 }
 
 std::string PrintableOnly(std::span<const std::uint8_t> bytes) {
-    std::string out(bytes.size(), '\0');
-    std::size_t n = 0;
-    for (const std::uint8_t b : bytes) {
-        out[n] = static_cast<char>(b);
-        n += b >= 32 && b <= 127; // no branch: maker notes are mostly binary
-    }
-    out.resize(n);
-    return out;
+    TextBuffer out;
+    AppendPrintable(out, bytes);
+    return out.String();
 }
 
 } // namespace fennaway::exif

@@ -3,6 +3,7 @@
 #include "ExifError.h"
 #include "IniFile.h"
 #include "TagRecord.h"
+#include "TextBuffer.h"
 
 #include <array>
 #include <cstdint>
@@ -30,6 +31,11 @@ public:
     void ImageFile(const std::string& path);
     // As assigning a path whose first bytes are `bytes` (only the first 4096 count).
     void ParseBytes(const std::string& path, std::span<const std::uint8_t> bytes);
+    // The same two, with the failure handed back instead of thrown: the error that the
+    // assignment would raise, or none. A damaged file then costs no exception.
+    std::optional<ExifError> TryImageFile(const std::string& path);
+    std::optional<ExifError> TryParseBytes(const std::string& path,
+                                           std::span<const std::uint8_t> bytes);
 
     bool IntelByteAlignment() const { return intel_; }
     std::int32_t MetaInfo(std::int32_t tagNumber, std::string& text) const;
@@ -45,21 +51,26 @@ private:
     struct IniPathTag {};
     clsEXIF(IniPathTag, std::string iniPath);
 
-    ParseState ReadMetaInfo(std::span<const std::uint8_t> window);
-    std::int32_t ReadIFD(std::span<const std::uint8_t> window, std::int64_t base,
-                         std::int64_t offset, std::int32_t wanted);
+    // The parse: none when it failed, with the reason in `failure`.
+    std::optional<ParseState> ReadMetaInfo(std::span<const std::uint8_t> window,
+                                           std::string& failure);
+    // Appends one directory; `found` receives the number that the text of the entry with
+    // tag `wanted` starts with (0 without one). False when the read fails.
+    bool ReadIFD(std::span<const std::uint8_t> window, std::int64_t base, std::int64_t offset,
+                 std::int32_t wanted, std::int32_t& found, std::string& failure);
     std::span<const std::uint8_t> ReadFileWindow(const std::string& path);
-    void Assign(const std::string& path, std::span<const std::uint8_t> window);
+    std::optional<ExifError> Assign(std::span<const std::uint8_t> window);
 
     std::string imageFile_;
     bool intel_ = false;
     ParseState state_ = ParseState::Parsed;
-    TagRecord& NextRecord();
 
-    // Index 0 is a placeholder. Only the first tagCount_ records count: the rest keep their
-    // room for the next file.
-    std::optional<std::vector<TagRecord>> tags_;
-    std::size_t tagCount_ = 0;
+    // The entries of the last read, in order, and the listing that ListInfo gives: every
+    // entry's name, ": ", its text and CR LF, written as the entries are read. Both keep
+    // their room for the next file.
+    bool hasTable_ = false; // no table before the first read that found a marker
+    std::vector<TagRecord> tags_;
+    TextBuffer listing_;
     IniFile ini_;
     char decimalSeparator_ = '.';
     std::array<std::uint8_t, kWindowSize> buffer_{};
