@@ -45,6 +45,28 @@ public:
         return v;
     }
 
+    // The four fields of a 12-byte directory entry at `pos`, or none unless all 12 bytes lie
+    // inside: one check for the whole entry.
+    struct EntryFields {
+        std::uint32_t tag, type, count, value;
+    };
+    std::optional<EntryFields> Entry(std::int64_t pos, bool littleEndian) const {
+        if (!Contains(pos, 12))
+            return std::nullopt;
+        const std::uint8_t* b = bytes_.data() + pos;
+        const auto u16 = [littleEndian](const std::uint8_t* q) {
+            return littleEndian ? std::uint32_t{q[0]} | std::uint32_t{q[1]} << 8
+                                : std::uint32_t{q[1]} | std::uint32_t{q[0]} << 8;
+        };
+        const auto u32 = [littleEndian](const std::uint8_t* q) {
+            return littleEndian ? std::uint32_t{q[0]} | std::uint32_t{q[1]} << 8 |
+                                      std::uint32_t{q[2]} << 16 | std::uint32_t{q[3]} << 24
+                                : std::uint32_t{q[3]} | std::uint32_t{q[2]} << 8 |
+                                      std::uint32_t{q[1]} << 16 | std::uint32_t{q[0]} << 24;
+        };
+        return EntryFields{u16(b), u16(b + 2), u32(b + 4), u32(b + 8)};
+    }
+
     // Two's complement of `length` bytes (1..4).
     std::optional<std::int64_t> Signed(std::int64_t pos, int length, bool littleEndian) const {
         const std::optional<std::uint64_t> read = Unsigned(pos, length, littleEndian);

@@ -158,8 +158,15 @@ double LeadingNumber(std::string_view text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
     const std::size_t digitsStart = i;
+    std::uint64_t whole = 0;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-        ++i;
+        whole = whole * 10 + static_cast<std::uint64_t>(text[i++] - '0');
+    // Plain digits, as a directory offset is: exact in a double, no need for strtod.
+    if (i > digitsStart && i - digitsStart <= 15 &&
+        (i == text.size() || (text[i] != '.' && text[i] != 'e' && text[i] != 'E'))) {
+        const auto v = static_cast<double>(whole);
+        return text[start] == '-' ? -v : v;
+    }
     if (i < text.size() && text[i] == '.') {
         ++i;
         while (i < text.size() && text[i] >= '0' && text[i] <= '9')

@@ -1,8 +1,9 @@
 #include "TagDictionary.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <memory>
+#include <cstring>
 #include <string_view>
 
 namespace fennaway::exif {
@@ -76,18 +77,41 @@ constexpr std::array<int, 13> kTypeSizes{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
 
 namespace {
 
-// The built-in name, or empty. Every number occurs once, so a direct table of all 16-bit
-// numbers gives the scan's answer in one step; it runs for every entry of every file.
+// Index + 1 of every 16-bit tag number's entry, 0 for none. Every number occurs once, so
+// a direct table gives the scan's answer in one step; it runs for every entry of every file.
+constexpr auto kIndexOf = [] {
+    std::array<std::uint8_t, 65536> t{};
+    for (std::size_t i = 0; i < kTags.size(); ++i)
+        t[static_cast<std::size_t>(kTags[i].number)] = static_cast<std::uint8_t>(i + 1);
+    return t;
+}();
+
+// Each name followed by ": ", in a fixed room: the listing copies the whole room and keeps
+// what it needs, a copy of constant size.
+struct PaddedName {
+    std::array<char, 32> text;
+    std::uint8_t size; // with the ": "
+};
+constexpr auto kPaddedNames = [] {
+    std::array<PaddedName, kTags.size()> a{};
+    for (std::size_t i = 0; i < kTags.size(); ++i) {
+        const std::string_view name = kTags[i].name;
+        std::size_t k = 0;
+        for (const char c : name)
+            a[i].text[k++] = c;
+        a[i].text[k++] = ':';
+        a[i].text[k++] = ' ';
+        a[i].size = static_cast<std::uint8_t>(k);
+    }
+    return a;
+}();
+static_assert(std::all_of(kTags.begin(), kTags.end(),
+                          [](const Entry& e) { return e.name.size() + 2 <= 32; }));
+
 std::string_view BuiltInName(std::int32_t tagNumber) {
-    static const auto table = [] {
-        auto t = std::make_unique<std::array<std::uint8_t, 65536>>(); // index + 1, 0 for none
-        for (std::size_t i = 0; i < kTags.size(); ++i)
-            (*t)[static_cast<std::size_t>(kTags[i].number)] = static_cast<std::uint8_t>(i + 1);
-        return t;
-    }();
     if (tagNumber < 0 || tagNumber > 65535)
         return {};
-    const std::uint8_t at = (*table)[static_cast<std::size_t>(tagNumber)];
+    const std::uint8_t at = kIndexOf[static_cast<std::size_t>(tagNumber)];
     return at == 0 ? std::string_view() : kTags[at - 1].name;
 }
 
@@ -110,15 +134,22 @@ void AssignTagName(std::string& out, std::int32_t tagNumber) {
     out.assign("Tag #").append(buf, static_cast<std::size_t>(end - buf));
 }
 
-void AppendTagName(TextBuffer& out, std::int32_t tagNumber) {
-    const std::string_view name = BuiltInName(tagNumber);
-    if (!name.empty()) {
-        out.Append(name);
-        return;
+void AppendTagNameColon(TextBuffer& out, std::int32_t tagNumber) {
+    if (tagNumber >= 0 && tagNumber <= 65535) {
+        if (const std::uint8_t at = kIndexOf[static_cast<std::size_t>(tagNumber)]) {
+            const PaddedName& name = kPaddedNames[at - 1];
+            char* p = out.Room(name.text.size());
+            std::memcpy(p, name.text.data(), name.text.size());
+            out.Commit(p + name.size);
+            return;
+        }
     }
-    out.Append("Tag #");
-    char* p = out.Room(16);
-    out.Commit(std::to_chars(p, p + 16, tagNumber).ptr);
+    out.Append("Tag #", 5);
+    char* p = out.Room(18);
+    p = std::to_chars(p, p + 16, tagNumber).ptr;
+    *p++ = ':';
+    *p++ = ' ';
+    out.Commit(p);
 }
 
 int TypeSize(std::int32_t typeCode) {

@@ -13,8 +13,8 @@ std::string TagName(std::int32_t tagNumber);
 // The same into `out`, reusing its room.
 void AssignTagName(std::string& out, std::int32_t tagNumber);
 
-// The same appended to `out`.
-void AppendTagName(TextBuffer& out, std::int32_t tagNumber);
+// The same followed by ": ", appended to `out`.
+void AppendTagNameColon(TextBuffer& out, std::int32_t tagNumber);
 
 // Byte size of a type code 0..12; -1 for codes without a size.
 int TypeSize(std::int32_t typeCode);

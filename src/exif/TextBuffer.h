@@ -30,7 +30,7 @@ public:
 
     // Room for `n` more characters; write them at the pointer, then Commit.
     char* Room(std::size_t n) {
-        if (data_.size() - size_ < n || data_.empty())
+        if (capacity_ - size_ < n)
             Grow(n);
         return data_.data() + size_;
     }
@@ -52,10 +52,12 @@ private:
         while (capacity - size_ < n)
             capacity *= 2;
         data_.resize(capacity);
+        capacity_ = capacity;
     }
 
-    std::vector<char> data_; // its size is the room; size_ counts what is written
-    std::size_t size_ = 0;
+    std::vector<char> data_{std::vector<char>(256)}; // its size is the room
+    std::size_t capacity_ = 256;
+    std::size_t size_ = 0; // what is written
 };
 
 } // namespace fennaway::exif

@@ -81,6 +81,10 @@ bool IsValidUtf8(std::span<const std::uint8_t> s) {
         }
         if (i == n)
             break;
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
         const std::size_t len = Utf8SequenceLength(s.subspan(i));
         if (len == 0)
             return false;

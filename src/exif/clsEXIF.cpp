@@ -135,25 +135,31 @@ bool clsEXIF::ReadIFD(std::span<const std::uint8_t> bytes, std::int64_t base, st
     found = 0;
     for (std::size_t i = 0; i < n; ++i, p += 12) {
         TagRecord& rec = tags_.emplace_back();
-        const auto tag = window.Unsigned(p, 2, intel_);
-        const auto type = window.Unsigned(p + 2, 2, intel_);
-        const auto count = window.Unsigned(p + 4, 4, intel_);
-        if (!tag || !type || !count)
-            return fail(kOutsideWindow);
-        if (*count >= static_cast<std::uint64_t>(kMax31Bits))
-            return fail("A value count does not fit in 31 bits.");
-        const auto value = window.Unsigned(p + 8, 4, intel_);
-        if (!value)
-            return fail(kOutsideWindow);
-        rec.Tag = static_cast<std::int32_t>(*tag);
-        rec.Type = static_cast<std::int32_t>(*type);
-        rec.Count = static_cast<std::int32_t>(*count);
-        rec.Value = static_cast<double>(*value);
+        ByteView::EntryFields f{};
+        if (const auto whole = window.Entry(p, intel_)) {
+            f = *whole;
+            if (f.count >= static_cast<std::uint64_t>(kMax31Bits))
+                return fail("A value count does not fit in 31 bits.");
+        } else {
+            // Cut by the window's end: the fields in order, so that a count too large still
+            // shows before the value field's absence.
+            const auto tag = window.Unsigned(p, 2, intel_);
+            const auto type = window.Unsigned(p + 2, 2, intel_);
+            const auto count = window.Unsigned(p + 4, 4, intel_);
+            if (!tag || !type || !count)
+                return fail(kOutsideWindow);
+            if (*count >= static_cast<std::uint64_t>(kMax31Bits))
+                return fail("A value count does not fit in 31 bits.");
+            return fail(kOutsideWindow); // the value field lies outside
+        }
+        rec.Tag = static_cast<std::int32_t>(f.tag);
+        rec.Type = static_cast<std::int32_t>(f.type);
+        rec.Count = static_cast<std::int32_t>(f.count);
+        rec.Value = static_cast<double>(f.value);
 
         const std::size_t nameBegin = listing_.Size();
-        AppendTagName(listing_, rec.Tag);
-        const std::size_t nameSize = listing_.Size() - nameBegin;
-        listing_.Append(": ", 2);
+        AppendTagNameColon(listing_, rec.Tag);
+        const std::size_t nameSize = listing_.Size() - nameBegin - 2;
         rec.TextBegin = listing_.Size();
         if (!FormatValue(rec, EntryContext{window, base, p, intel_, decimalSeparator_}, listing_,
                          failure))
