@@ -62,7 +62,8 @@ char* FixedDirect(char* end, double value, int decimals, char separator) {
     const double scaled = std::fabs(value) * kPow10[decimals];
     if (!(scaled < 1e15))
         return nullptr;
-    const double whole = std::floor(scaled);
+    // Below 1e15 the integer part converts exactly, without a call to floor.
+    const auto whole = static_cast<double>(static_cast<std::uint64_t>(scaled));
     const double fraction = scaled - whole;
     if (!(std::fabs(fraction - 0.5) > 1e-12 * (scaled + 1)))
         return nullptr;

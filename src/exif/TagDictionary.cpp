@@ -71,8 +71,6 @@ constexpr std::array<Entry, 54> kTags{{
     {41730, "CFAPattern"},
 }};
 
-constexpr std::array<int, 13> kTypeSizes{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
-
 } // namespace
 
 namespace {
@@ -150,12 +148,6 @@ void AppendTagNameColon(TextBuffer& out, std::int32_t tagNumber) {
     *p++ = ':';
     *p++ = ' ';
     out.Commit(p);
-}
-
-int TypeSize(std::int32_t typeCode) {
-    if (typeCode < 0 || typeCode >= static_cast<std::int32_t>(kTypeSizes.size()))
-        return -1;
-    return kTypeSizes[static_cast<std::size_t>(typeCode)];
 }
 
 } // namespace fennaway::exif

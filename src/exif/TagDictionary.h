@@ -17,6 +17,11 @@ void AssignTagName(std::string& out, std::int32_t tagNumber);
 void AppendTagNameColon(TextBuffer& out, std::int32_t tagNumber);
 
 // Byte size of a type code 0..12; -1 for codes without a size.
-int TypeSize(std::int32_t typeCode);
+inline int TypeSize(std::int32_t typeCode) {
+    static constexpr int kTypeSizes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
+    if (typeCode < 0 || typeCode > 12)
+        return -1;
+    return kTypeSizes[typeCode];
+}
 
 } // namespace fennaway::exif

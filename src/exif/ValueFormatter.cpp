@@ -241,15 +241,15 @@ struct Formatter {
 
 // Removes the NULs of out's text from `begin` on.
 void RemoveNuls(TextBuffer& out, std::size_t begin) {
-    char* const first = out.Data() + begin;
     char* const end = out.Data() + out.Size();
-    char* p = static_cast<char*>(std::memchr(first, '\0', static_cast<std::size_t>(end - first)));
+    char* p = out.Data() + begin;
+    p = static_cast<char*>(std::memchr(p, '\0', static_cast<std::size_t>(end - p)));
     if (p == nullptr)
         return;
     char* q = p;
     for (; p != end; ++p) {
         *q = *p;
-        q += *p != '\0';
+        q += *p != '\0'; // no branch: NULs come padded and interleaved (UTF-16 comments)
     }
     out.Commit(q);
 }
