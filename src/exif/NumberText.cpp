@@ -17,6 +17,10 @@ std::string PlainDecimal(std::int64_t value) {
 }
 
 void AppendDecimal(TextBuffer& out, std::uint64_t value) {
+    if (value < 10) { // most enumerated values: orientation, units, flash, metering
+        out.Push(static_cast<char>('0' + value));
+        return;
+    }
     char* p = out.Room(20);
     out.Commit(std::to_chars(p, p + 20, value).ptr);
 }

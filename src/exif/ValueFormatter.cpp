@@ -257,6 +257,14 @@ void RemoveNuls(TextBuffer& out, std::size_t begin) {
 } // namespace
 
 bool FormatValue(TagRecord& rec, const EntryContext& ctx, TextBuffer& out, std::string& failure) {
+    // The commonest entry, one SHORT or LONG held in the entry itself: its number at once.
+    if ((rec.Type == 3 && rec.Count <= 2) || (rec.Type == 4 && rec.Count <= 1)) {
+        if (const auto v =
+                ctx.window.Unsigned(ctx.entryOffset + 8, rec.Type == 3 ? 2 : 4, ctx.littleEndian)) {
+            AppendDecimal(out, *v);
+            return true;
+        }
+    }
     const std::size_t begin = out.Size();
     if (!Formatter{rec, ctx, out, failure}.Format())
         return false;

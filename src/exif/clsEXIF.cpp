@@ -133,6 +133,7 @@ bool clsEXIF::ReadIFD(std::span<const std::uint8_t> bytes, std::int64_t base, st
         return fail("The directories hold more than 32767 entries.");
     p += 2;
     found = 0;
+    EntryContext context{window, base, 0, intel_, decimalSeparator_};
     for (std::size_t i = 0; i < n; ++i, p += 12) {
         TagRecord& rec = tags_.emplace_back();
         ByteView::EntryFields f{};
@@ -161,8 +162,8 @@ bool clsEXIF::ReadIFD(std::span<const std::uint8_t> bytes, std::int64_t base, st
         AppendTagNameColon(listing_, rec.Tag);
         const std::size_t nameSize = listing_.Size() - nameBegin - 2;
         rec.TextBegin = listing_.Size();
-        if (!FormatValue(rec, EntryContext{window, base, p, intel_, decimalSeparator_}, listing_,
-                         failure))
+        context.entryOffset = p;
+        if (!FormatValue(rec, context, listing_, failure))
             return false;
 
         if (ini_.HasEntries()) {
