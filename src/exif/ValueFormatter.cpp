@@ -247,17 +247,40 @@ void RemoveNuls(TextBuffer& out, std::size_t begin) {
     if (p == nullptr)
         return;
     char* q = p;
-    for (; p != end; ++p) {
-        *q = *p;
-        q += *p != '\0'; // no branch: NULs come padded and interleaved (UTF-16 comments)
+    // Padding is runs of NULs, skipped eight at a time; elsewhere they come interleaved
+    // (UTF-16 comments), kept out without a branch.
+    const auto keep = [&q](char c) {
+        *q = c;
+        q += c != '\0';
+    };
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (w == 0)
+            continue;
+        for (int k = 0; k < 8; ++k)
+            keep(p[k]);
     }
+    for (; p != end; ++p)
+        keep(*p);
     out.Commit(q);
+}
+
+[[gnu::noinline]] bool FormatGeneral(TagRecord& rec, const EntryContext& ctx, TextBuffer& out,
+                                     std::string& failure) {
+    const std::size_t begin = out.Size();
+    if (!Formatter{rec, ctx, out, failure}.Format())
+        return false;
+    if (rec.Type == 2 || rec.Type == 7) // only copied characters can hold a NUL
+        RemoveNuls(out, begin);
+    return true;
 }
 
 } // namespace
 
 bool FormatValue(TagRecord& rec, const EntryContext& ctx, TextBuffer& out, std::string& failure) {
-    // The commonest entry, one SHORT or LONG held in the entry itself: its number at once.
+    // The commonest entry, one SHORT or LONG held in the entry itself: its number at once,
+    // without the general path's frame.
     if ((rec.Type == 3 && rec.Count <= 2) || (rec.Type == 4 && rec.Count <= 1)) {
         if (const auto v =
                 ctx.window.Unsigned(ctx.entryOffset + 8, rec.Type == 3 ? 2 : 4, ctx.littleEndian)) {
@@ -265,12 +288,7 @@ bool FormatValue(TagRecord& rec, const EntryContext& ctx, TextBuffer& out, std::
             return true;
         }
     }
-    const std::size_t begin = out.Size();
-    if (!Formatter{rec, ctx, out, failure}.Format())
-        return false;
-    if (rec.Type == 2 || rec.Type == 7) // only copied characters can hold a NUL
-        RemoveNuls(out, begin);
-    return true;
+    return FormatGeneral(rec, ctx, out, failure);
 }
 
 } // namespace fennaway::exif
