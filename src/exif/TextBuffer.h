@@ -37,6 +37,8 @@ public:
     void Commit(const char* end) { size_ = static_cast<std::size_t>(end - data_.data()); }
 
     void Append(const char* s, std::size_t n) {
+        if (n == 0) // an empty view may have no address, which memcpy must not see
+            return;
         std::memcpy(Room(n), s, n);
         size_ += n;
     }
