@@ -115,12 +115,21 @@ int main(int argc, char** argv) {
         {"parse + listing from memory (ParseBytes)",
          [&](const std::string& path) { return ParseAndList(reader, path, windows.at(path)); },
          {}});
+    // The reader looks at exif.ini once a file, from memory too: the part of both figures
+    // above that is this one system call.
+    const std::string iniPath = reader.IniPath();
+    series.push_back({"stat of exif.ini (the reader's, absent)",
+                      [&](const std::string&) {
+                          struct stat st;
+                          return static_cast<std::size_t>(::stat(iniPath.c_str(), &st) == 0);
+                      },
+                      {}});
 #ifdef FENNAWAY_HAVE_EXIV2
     series.push_back({"Exiv2 read + print every Exif tag", Exiv2PrintAll, {}});
 #endif
 
     if (argc > 3 && std::string(argv[3]) == "--reader-only") // for profiling the reader
-        series.erase(series.begin() + 4, series.end());
+        series.erase(series.begin() + 5, series.end());
 
     std::size_t sink = 0;
     for (auto& s : series) // warm the page cache and the allocators
@@ -144,14 +153,16 @@ int main(int argc, char** argv) {
     std::printf("reader / safe bare read: %.2f  (goal <= 1.25)\n", ours / safe);
     std::printf("safe bare / bare read:   %.2f\n", safe / bare);
     std::printf("reader / bare read:      %.2f\n", ours / bare);
-    std::printf("parse + listing:         %.0f ns a file (goal <= 2000)\n", series[3].Median());
+    std::printf(
+        "parse + listing:         %.0f ns a file (goal <= 2000), %.0f ns without the stat\n",
+        series[3].Median(), series[3].Median() - series[4].Median());
     // For the instruction count per photo: callgrind's total with --toggle-collect on
     // ParseAndList, divided by this.
     std::printf("ParseAndList calls:      %zu\n",
                 files.size() * static_cast<std::size_t>(rounds + 1));
 #ifdef FENNAWAY_HAVE_EXIV2
-    if (series.size() > 4)
-        std::printf("Exiv2 / reader:          %.2f  (goal >= 20)\n", series[4].Median() / ours);
+    if (series.size() > 5)
+        std::printf("Exiv2 / reader:          %.2f  (goal >= 20)\n", series[5].Median() / ours);
 #endif
     return sink == 42 ? 3 : 0;
 }
