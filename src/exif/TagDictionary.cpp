@@ -71,27 +71,21 @@ constexpr std::array<Entry, 54> kTags{{
     {41730, "CFAPattern"},
 }};
 
+static_assert(std::all_of(kTags.begin(), kTags.end(),
+                          [](const Entry& e) { return e.name.size() + 2 <= 32; }));
+
 } // namespace
 
-namespace {
-
-// Index + 1 of every 16-bit tag number's entry, 0 for none. Every number occurs once, so
-// a direct table gives the scan's answer in one step; it runs for every entry of every file.
-constexpr auto kIndexOf = [] {
+constexpr std::array<std::uint8_t, 65536> kTagIndex = [] {
     std::array<std::uint8_t, 65536> t{};
     for (std::size_t i = 0; i < kTags.size(); ++i)
         t[static_cast<std::size_t>(kTags[i].number)] = static_cast<std::uint8_t>(i + 1);
     return t;
 }();
 
-// Each name followed by ": ", in a fixed room: the listing copies the whole room and keeps
-// what it needs, a copy of constant size.
-struct PaddedName {
-    std::array<char, 32> text;
-    std::uint8_t size; // with the ": "
-};
-constexpr auto kPaddedNames = [] {
-    std::array<PaddedName, kTags.size()> a{};
+constexpr std::array<PaddedName, 54> kPaddedNames = [] {
+    static_assert(kTags.size() == 54);
+    std::array<PaddedName, 54> a{};
     for (std::size_t i = 0; i < kTags.size(); ++i) {
         const std::string_view name = kTags[i].name;
         std::size_t k = 0;
@@ -103,13 +97,13 @@ constexpr auto kPaddedNames = [] {
     }
     return a;
 }();
-static_assert(std::all_of(kTags.begin(), kTags.end(),
-                          [](const Entry& e) { return e.name.size() + 2 <= 32; }));
+
+namespace {
 
 std::string_view BuiltInName(std::int32_t tagNumber) {
     if (tagNumber < 0 || tagNumber > 65535)
         return {};
-    const std::uint8_t at = kIndexOf[static_cast<std::size_t>(tagNumber)];
+    const std::uint8_t at = kTagIndex[static_cast<std::size_t>(tagNumber)];
     return at == 0 ? std::string_view() : kTags[at - 1].name;
 }
 
@@ -132,16 +126,7 @@ void AssignTagName(std::string& out, std::int32_t tagNumber) {
     out.assign("Tag #").append(buf, static_cast<std::size_t>(end - buf));
 }
 
-void AppendTagNameColon(TextBuffer& out, std::int32_t tagNumber) {
-    if (tagNumber >= 0 && tagNumber <= 65535) {
-        if (const std::uint8_t at = kIndexOf[static_cast<std::size_t>(tagNumber)]) {
-            const PaddedName& name = kPaddedNames[at - 1];
-            char* p = out.Room(name.text.size());
-            std::memcpy(p, name.text.data(), name.text.size());
-            out.Commit(p + name.size);
-            return;
-        }
-    }
+void AppendGeneratedNameColon(TextBuffer& out, std::int32_t tagNumber) {
     out.Append("Tag #", 5);
     char* p = out.Room(18);
     p = std::to_chars(p, p + 16, tagNumber).ptr;
