@@ -93,20 +93,51 @@ bool IsValidUtf8(std::span<const std::uint8_t> s) {
     return true;
 }
 
-void AppendDecodedText(TextBuffer& out, std::span<const std::uint8_t> bytes) {
+namespace {
+
+// Valid UTF-8 copied, anything else taken as Windows-1252; NULs left out when asked.
+void AppendDecoded(TextBuffer& out, std::span<const std::uint8_t> bytes, bool dropNuls) {
+    const std::uint8_t* b = bytes.data();
+    std::size_t n = bytes.size();
     if (IsValidUtf8(bytes)) {
-        out.Append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (!dropNuls) {
+            out.Append(reinterpret_cast<const char*>(b), n);
+            return;
+        }
+        char* p = out.Room(n);
+        // Eight bytes at a time: copied whole without a NUL, skipped when all NUL (padding).
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+        for (; n >= 8; n -= 8, b += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, b, 8);
+            if (((w - kOnes) & ~w & kHigh) == 0) {
+                std::memcpy(p, b, 8);
+                p += 8;
+            } else if (w != 0) {
+                for (int k = 0; k < 8; ++k) {
+                    *p = static_cast<char>(b[k]);
+                    p += b[k] != 0;
+                }
+            }
+        }
+        for (; n > 0; --n, ++b) {
+            *p = static_cast<char>(*b);
+            p += *b != 0;
+        }
+        out.Commit(p);
         return;
     }
-    char* p = out.Room(bytes.size() * 3); // no byte takes more than three in UTF-8
-    for (const std::uint8_t b : bytes) {
-        char32_t cp = b;
-        if (b < 0x80) {
-            *p++ = static_cast<char>(b);
+    char* p = out.Room(n * 3); // no byte takes more than three in UTF-8
+    for (; n > 0; --n, ++b) {
+        char32_t cp = *b;
+        if (cp < 0x80) {
+            *p = static_cast<char>(cp);
+            p += !dropNuls || cp != 0;
             continue;
         }
-        if (b < 0xA0)
-            cp = kCp1252High[b - 0x80];
+        if (cp < 0xA0)
+            cp = kCp1252High[cp - 0x80];
         if (cp < 0x800) {
             *p++ = static_cast<char>(0xC0 | (cp >> 6));
             *p++ = static_cast<char>(0x80 | (cp & 0x3F));
@@ -117,6 +148,16 @@ void AppendDecodedText(TextBuffer& out, std::span<const std::uint8_t> bytes) {
         }
     }
     out.Commit(p);
+}
+
+} // namespace
+
+void AppendDecodedText(TextBuffer& out, std::span<const std::uint8_t> bytes) {
+    AppendDecoded(out, bytes, false);
+}
+
+void AppendDecodedTextWithoutNuls(TextBuffer& out, std::span<const std::uint8_t> bytes) {
+    AppendDecoded(out, bytes, true);
 }
 
 std::string DecodeText(std::span<const std::uint8_t> bytes) {

@@ -162,7 +162,7 @@ struct Formatter {
             }
             AppendDecimal(out, major);
             out.Push('.');
-            AppendDecodedText(out, raw.Clipped(2, 2).Bytes());
+            AppendDecodedTextWithoutNuls(out, raw.Clipped(2, 2).Bytes());
             return true;
         }
         case 37121: { // ComponentsConfiguration
@@ -190,7 +190,7 @@ struct Formatter {
             return true;
         }
         default:
-            AppendDecodedText(out, raw.Bytes());
+            AppendDecodedTextWithoutNuls(out, raw.Bytes());
             return true;
         }
     }
@@ -205,7 +205,7 @@ struct Formatter {
         const bool le = ctx.littleEndian;
         switch (rec.Type) {
         case 2:
-            AppendDecodedText(out, raw.Bytes());
+            AppendDecodedTextWithoutNuls(out, raw.Bytes());
             return true;
         case 0:
         case 1:
@@ -239,41 +239,10 @@ struct Formatter {
     }
 };
 
-// Removes the NULs of out's text from `begin` on.
-void RemoveNuls(TextBuffer& out, std::size_t begin) {
-    char* const end = out.Data() + out.Size();
-    char* p = out.Data() + begin;
-    p = static_cast<char*>(std::memchr(p, '\0', static_cast<std::size_t>(end - p)));
-    if (p == nullptr)
-        return;
-    char* q = p;
-    // Padding is runs of NULs, skipped eight at a time; elsewhere they come interleaved
-    // (UTF-16 comments), kept out without a branch.
-    const auto keep = [&q](char c) {
-        *q = c;
-        q += c != '\0';
-    };
-    for (; end - p >= 8; p += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        if (w == 0)
-            continue;
-        for (int k = 0; k < 8; ++k)
-            keep(p[k]);
-    }
-    for (; p != end; ++p)
-        keep(*p);
-    out.Commit(q);
-}
-
 [[gnu::noinline]] bool FormatGeneral(TagRecord& rec, const EntryContext& ctx, TextBuffer& out,
                                      std::string& failure) {
-    const std::size_t begin = out.Size();
-    if (!Formatter{rec, ctx, out, failure}.Format())
-        return false;
-    if (rec.Type == 2 || rec.Type == 7) // only copied characters can hold a NUL
-        RemoveNuls(out, begin);
-    return true;
+    // Text values leave their NULs out as they are copied; no other presentation has any.
+    return Formatter{rec, ctx, out, failure}.Format();
 }
 
 } // namespace
