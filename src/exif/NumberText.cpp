@@ -82,9 +82,12 @@ std::string FormatFixedDecimal(double value, int decimals, char separator);
 bool AppendFixed(TextBuffer& out, double value, int decimals, char separator) {
     if (!std::isfinite(value))
         return false;
-    char buf[32];
-    if (const char* p = FixedDirect(buf + sizeof buf, value, decimals, separator)) {
-        out.Append(p, static_cast<std::size_t>(buf + sizeof buf - p));
+    // Written to end in the middle of a room twice its size, then copied 32 bytes at once:
+    // a copy of constant size, whatever the number's length (at most 18 characters).
+    char buf[64] = {};
+    if (const char* p = FixedDirect(buf + 32, value, decimals, separator)) {
+        std::memcpy(out.Room(32), p, 32);
+        out.Commit(out.Data() + out.Size() + (buf + 32 - p));
         return true;
     }
     out.Append(FormatFixedDecimal(value, decimals, separator));
