@@ -95,39 +95,39 @@ bool IsValidUtf8(std::span<const std::uint8_t> s) {
 
 namespace {
 
-// Valid UTF-8 copied, anything else taken as Windows-1252; NULs left out when asked.
-void AppendDecoded(TextBuffer& out, std::span<const std::uint8_t> bytes, bool dropNuls) {
-    const std::uint8_t* b = bytes.data();
-    std::size_t n = bytes.size();
-    if (IsValidUtf8(bytes)) {
-        if (!dropNuls) {
-            out.Append(reinterpret_cast<const char*>(b), n);
-            return;
-        }
-        char* p = out.Room(n);
-        // Eight bytes at a time: copied whole without a NUL, skipped when all NUL (padding).
-        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-        constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-        for (; n >= 8; n -= 8, b += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, b, 8);
-            if (((w - kOnes) & ~w & kHigh) == 0) {
-                std::memcpy(p, b, 8);
-                p += 8;
-            } else if (w != 0) {
-                for (int k = 0; k < 8; ++k) {
-                    *p = static_cast<char>(b[k]);
-                    p += b[k] != 0;
-                }
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
+std::uint64_t Word(const std::uint8_t* b) {
+    std::uint64_t w;
+    std::memcpy(&w, b, 8);
+    return w;
+}
+
+// Copies `n` bytes to `p` without their NULs; returns the end. Eight bytes at a time: copied
+// whole without a NUL, skipped when all NUL (padding), else byte by byte.
+char* CopyWithoutNuls(char* p, const std::uint8_t* b, std::size_t n) {
+    for (; n >= 8; n -= 8, b += 8) {
+        const std::uint64_t w = Word(b);
+        if (((w - kOnes) & ~w & kHigh) == 0) {
+            std::memcpy(p, b, 8);
+            p += 8;
+        } else if (w != 0) {
+            for (int k = 0; k < 8; ++k) {
+                *p = static_cast<char>(b[k]);
+                p += b[k] != 0;
             }
         }
-        for (; n > 0; --n, ++b) {
-            *p = static_cast<char>(*b);
-            p += *b != 0;
-        }
-        out.Commit(p);
-        return;
     }
+    for (; n > 0; --n, ++b) {
+        *p = static_cast<char>(*b);
+        p += *b != 0;
+    }
+    return p;
+}
+
+// Every byte taken as Windows-1252; NULs left out when asked.
+void AppendCp1252(TextBuffer& out, const std::uint8_t* b, std::size_t n, bool dropNuls) {
     char* p = out.Room(n * 3); // no byte takes more than three in UTF-8
     for (; n > 0; --n, ++b) {
         char32_t cp = *b;
@@ -153,11 +153,30 @@ void AppendDecoded(TextBuffer& out, std::span<const std::uint8_t> bytes, bool dr
 } // namespace
 
 void AppendDecodedText(TextBuffer& out, std::span<const std::uint8_t> bytes) {
-    AppendDecoded(out, bytes, false);
+    if (IsValidUtf8(bytes))
+        out.Append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    else
+        AppendCp1252(out, bytes.data(), bytes.size(), false);
 }
 
 void AppendDecodedTextWithoutNuls(TextBuffer& out, std::span<const std::uint8_t> bytes) {
-    AppendDecoded(out, bytes, true);
+    const std::uint8_t* b = bytes.data();
+    std::size_t n = bytes.size();
+    char* p = out.Room(n);
+    // The ASCII words that most texts are made of are copied as they are checked; from the
+    // first byte above 127 on, the rest decides whether the whole is UTF-8 (the words before
+    // it end on a character's boundary).
+    for (; n >= 8; n -= 8, b += 8) {
+        const std::uint64_t w = Word(b);
+        if (w & kHigh)
+            break;
+        p = CopyWithoutNuls(p, b, 8);
+    }
+    if (!IsValidUtf8({b, n})) {
+        AppendCp1252(out, bytes.data(), bytes.size(), true);
+        return;
+    }
+    out.Commit(CopyWithoutNuls(p, b, n));
 }
 
 std::string DecodeText(std::span<const std::uint8_t> bytes) {

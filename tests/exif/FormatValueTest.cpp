@@ -48,6 +48,11 @@ const std::vector<Case>& Cases() {
         {"UserCommentNulRuns",
          Undefined(37510, std::string("abcdefgh\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0ij\0k", 28)),
          "abcdefghijk", std::nullopt},
+        // Whole ASCII words before the first byte above 127: UTF-8 kept, else all Windows-1252
+        {"AsciiWordsThenUtf8", Ascii(270, "abcdefghijklmnop\xC3\xA9"), "abcdefghijklmnop\xC3\xA9",
+         std::nullopt},
+        {"AsciiWordsThenCp1252", Ascii(270, std::string("abcdefgh\0ijklmno\xE9", 17)),
+         "abcdefghijklmno\xC3\xA9", std::nullopt},
         {"UserCommentCp1252Nuls",
          Undefined(37510, std::string("Caf\xE9\0\0\0\0\0\0\0\0\0\0\x80!", 16)),
          "Caf\xC3\xA9\xE2\x82\xAC!", std::nullopt},
