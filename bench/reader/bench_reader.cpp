@@ -1,7 +1,8 @@
 // Per-file cost of assigning ImageFile and calling ListInfo over the corpus (warm cache),
-// against a bare open + 4096-byte read + close of the same files and against Exiv2 printing
-// every Exif tag. All three run interleaved in the same process; the medians of the rounds
-// are compared.  bench_reader [FOLDER [ROUNDS [--reader-only]]]
+// against a bare open + 4096-byte read + close of the same files, against the same read
+// behind the reader's type checks (stat before open, fstat after), and against Exiv2 printing
+// every Exif tag. All run interleaved in the same process; the medians of the rounds are
+// compared.  bench_reader [FOLDER [ROUNDS [--reader-only]]]
 #include "exif/clsEXIF.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifdef FENNAWAY_HAVE_EXIV2
@@ -33,6 +35,33 @@ std::size_t BareRead(const std::string& path) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     ::close(fd);
     return n > 0 ? static_cast<std::size_t>(n) + static_cast<unsigned char>(buf[0]) : 0;
+}
+
+// The floor the reader's type check sets: a device or FIFO is never opened, so the type is
+// looked at before open and confirmed on the descriptor. Same flags as the reader.
+std::size_t SafeBareRead(const std::string& path) {
+    char buf[4096];
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return 0;
+    }
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    ::close(fd);
+    return n > 0 ? static_cast<std::size_t>(n) + static_cast<unsigned char>(buf[0]) : 0;
+}
+
+// The parse and listing of one file's first bytes held in memory. A function of its own so
+// that callgrind can count it alone (--toggle-collect=*ParseAndList*).
+[[gnu::noinline]] std::size_t ParseAndList(fennaway::exif::clsEXIF& reader, const std::string& path,
+                                           const std::vector<std::uint8_t>& bytes) {
+    const auto error = reader.TryParseBytes(path, bytes);
+    return reader.ListInfo().size() + (error ? 1 : 0);
 }
 
 // Median per-file time in nanoseconds of `rounds` passes over all files.
@@ -65,13 +94,11 @@ int main(int argc, char** argv) {
     fennaway::exif::clsEXIF reader(std::filesystem::current_path().string());
     std::vector<Series> series;
     series.push_back({"bare read (open, read 4096, close)", BareRead, {}});
+    series.push_back({"safe bare read (stat, open, fstat, read)", SafeBareRead, {}});
     series.push_back({"clsEXIF ImageFile + ListInfo",
                       [&](const std::string& path) {
-                          try {
-                              reader.ImageFile(path);
-                          } catch (const fennaway::exif::ExifError&) {
-                          }
-                          return reader.ListInfo().size();
+                          const auto error = reader.TryImageFile(path);
+                          return reader.ListInfo().size() + (error ? 1 : 0);
                       },
                       {}});
     // The parse and listing alone, from the first 4096 bytes held in memory.
@@ -84,13 +111,17 @@ int main(int argc, char** argv) {
             std::fclose(in);
         windows.emplace(f, std::move(bytes));
     }
-    series.push_back({"parse + listing from memory (ParseBytes)",
-                      [&](const std::string& path) {
-                          try {
-                              reader.ParseBytes(path, windows[path]);
-                          } catch (const fennaway::exif::ExifError&) {
-                          }
-                          return reader.ListInfo().size();
+    series.push_back(
+        {"parse + listing from memory (ParseBytes)",
+         [&](const std::string& path) { return ParseAndList(reader, path, windows.at(path)); },
+         {}});
+    // The reader looks at exif.ini once a file, from memory too: the part of both figures
+    // above that is this one system call.
+    const std::string iniPath = reader.IniPath();
+    series.push_back({"stat of exif.ini (the reader's, absent)",
+                      [&](const std::string&) {
+                          struct stat st;
+                          return static_cast<std::size_t>(::stat(iniPath.c_str(), &st) == 0);
                       },
                       {}});
 #ifdef FENNAWAY_HAVE_EXIV2
@@ -98,7 +129,7 @@ int main(int argc, char** argv) {
 #endif
 
     if (argc > 3 && std::string(argv[3]) == "--reader-only") // for profiling the reader
-        series.erase(series.begin() + 3, series.end());
+        series.erase(series.begin() + 5, series.end());
 
     std::size_t sink = 0;
     for (auto& s : series) // warm the page cache and the allocators
@@ -117,13 +148,21 @@ int main(int argc, char** argv) {
 
     std::printf("%zu files, %d rounds, median per-file time\n", files.size(), rounds);
     for (auto& s : series)
-        std::printf("  %-38s %10.0f ns\n", s.name, s.Median());
-    const double bare = series[0].Median(), ours = series[1].Median();
-    std::printf("reader / bare read: %.2f  (goal <= 1.75)\n", ours / bare);
-    std::printf("parse + listing:    %.0f ns a file (goal <= 2000)\n", series[2].Median());
+        std::printf("  %-42s %10.0f ns\n", s.name, s.Median());
+    const double bare = series[0].Median(), safe = series[1].Median(), ours = series[2].Median();
+    std::printf("reader / safe bare read: %.2f  (goal <= 1.25)\n", ours / safe);
+    std::printf("safe bare / bare read:   %.2f\n", safe / bare);
+    std::printf("reader / bare read:      %.2f\n", ours / bare);
+    std::printf(
+        "parse + listing:         %.0f ns a file (goal <= 2000), %.0f ns without the stat\n",
+        series[3].Median(), series[3].Median() - series[4].Median());
+    // For the instruction count per photo: callgrind's total with --toggle-collect on
+    // ParseAndList, divided by this.
+    std::printf("ParseAndList calls:      %zu\n",
+                files.size() * static_cast<std::size_t>(rounds + 1));
 #ifdef FENNAWAY_HAVE_EXIV2
-    if (series.size() > 3)
-        std::printf("Exiv2 / reader:     %.2f  (goal >= 20)\n", series[3].Median() / ours);
+    if (series.size() > 5)
+        std::printf("Exiv2 / reader:          %.2f  (goal >= 20)\n", series[5].Median() / ours);
 #endif
     return sink == 42 ? 3 : 0;
 }

@@ -12,9 +12,9 @@ void TakeReaderOutcome(FileResult& result, const exif::clsEXIF& reader) {
     result.state = reader.State();
     result.info = reader.ListInfo();
     result.entries.clear();
-    result.entries.reserve(reader.Records().size());
-    ForEachShownEntry(reader.Records(), [&](std::string_view name, std::string_view text) {
-        result.entries.push_back({std::string(name), std::string(text)});
+    reader.ForEachEntry([&](std::string_view name, std::string_view text) {
+        if (IsShownEntry(name))
+            result.entries.push_back({std::string(name), std::string(text)});
     });
 }
 

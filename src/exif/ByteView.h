@@ -1,16 +1,16 @@
 #pragma once
 
-#include "ExifError.h"
-
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
 namespace fennaway::exif {
 
 // The one place where image bytes are read. Positions are 64-bit so that no offset taken
-// from a file can wrap; every read is checked against the view's end.
+// from a file can wrap; every read is checked against the view's end, and a read outside
+// gives no number (a damaged file is common: its failure must cost no exception).
 class ByteView {
 public:
     ByteView() = default;
@@ -24,8 +24,9 @@ public:
     }
 
     // Unsigned number of `length` bytes (0..8); length 0 gives 0.
-    std::uint64_t Unsigned(std::int64_t pos, int length, bool littleEndian) const {
-        Require(pos, length);
+    std::optional<std::uint64_t> Unsigned(std::int64_t pos, int length, bool littleEndian) const {
+        if (!Contains(pos, length))
+            return std::nullopt;
         const std::uint8_t* b = bytes_.data() + pos;
         // The two sizes of every directory field, without the general loop.
         if (length == 2)
@@ -44,16 +45,42 @@ public:
         return v;
     }
 
+    // The four fields of a 12-byte directory entry at `pos`, or none unless all 12 bytes lie
+    // inside: one check for the whole entry.
+    struct EntryFields {
+        std::uint32_t tag, type, count, value;
+    };
+    std::optional<EntryFields> Entry(std::int64_t pos, bool littleEndian) const {
+        if (!Contains(pos, 12))
+            return std::nullopt;
+        const std::uint8_t* b = bytes_.data() + pos;
+        const auto u16 = [littleEndian](const std::uint8_t* q) {
+            return littleEndian ? std::uint32_t{q[0]} | std::uint32_t{q[1]} << 8
+                                : std::uint32_t{q[1]} | std::uint32_t{q[0]} << 8;
+        };
+        const auto u32 = [littleEndian](const std::uint8_t* q) {
+            return littleEndian ? std::uint32_t{q[0]} | std::uint32_t{q[1]} << 8 |
+                                      std::uint32_t{q[2]} << 16 | std::uint32_t{q[3]} << 24
+                                : std::uint32_t{q[3]} | std::uint32_t{q[2]} << 8 |
+                                      std::uint32_t{q[1]} << 16 | std::uint32_t{q[0]} << 24;
+        };
+        return EntryFields{u16(b), u16(b + 2), u32(b + 4), u32(b + 8)};
+    }
+
     // Two's complement of `length` bytes (1..4).
-    std::int64_t Signed(std::int64_t pos, int length, bool littleEndian) const {
-        const std::uint64_t v = Unsigned(pos, length, littleEndian);
+    std::optional<std::int64_t> Signed(std::int64_t pos, int length, bool littleEndian) const {
+        const std::optional<std::uint64_t> read = Unsigned(pos, length, littleEndian);
+        if (!read)
+            return std::nullopt;
+        const std::uint64_t v = *read;
         const std::uint64_t half = std::uint64_t{1} << (8 * length - 1);
         return v >= half ? static_cast<std::int64_t>(v) - static_cast<std::int64_t>(half * 2)
                          : static_cast<std::int64_t>(v);
     }
 
-    std::uint8_t Byte(std::int64_t pos) const {
-        Require(pos, 1);
+    std::optional<std::uint8_t> Byte(std::int64_t pos) const {
+        if (!Contains(pos, 1))
+            return std::nullopt;
         return bytes_[static_cast<std::size_t>(pos)];
     }
 
@@ -72,11 +99,6 @@ public:
     std::span<const std::uint8_t> Bytes() const { return bytes_; }
 
 private:
-    void Require(std::int64_t pos, std::int64_t length) const {
-        if (!Contains(pos, length))
-            throw OutsideData("Data lies outside the first 4096 bytes of the file.");
-    }
-
     std::span<const std::uint8_t> bytes_;
 };
 

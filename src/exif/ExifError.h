@@ -22,16 +22,7 @@ private:
     std::string description_;
 };
 
-// Internal failure of one parse; the reader turns it into error 1 "ReadMetaInfo".
-class ParseFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A read past the end of the bytes being parsed; the reader words it for where they came from.
-class OutsideData : public ParseFailure {
-public:
-    using ParseFailure::ParseFailure;
-};
+// The description of a read outside the image bytes, as error 1 carries it.
+inline constexpr const char* kOutsideWindow = "Data lies outside the first 4096 bytes of the file.";
 
 } // namespace fennaway::exif

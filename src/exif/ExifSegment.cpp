@@ -52,7 +52,7 @@ SegmentSearch FindExifSegment(std::span<const std::uint8_t> head, bool complete)
         }
         if (!bytes.Contains(pos + 2, 2))
             return needMore(pos + 4);
-        const auto length = static_cast<std::int64_t>(bytes.Unsigned(pos + 2, 2, false));
+        const auto length = static_cast<std::int64_t>(*bytes.Unsigned(pos + 2, 2, false)); // checked above
         if (length < 2)
             return {};
         const std::int64_t content = pos + 4;

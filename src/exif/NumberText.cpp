@@ -16,6 +16,19 @@ std::string PlainDecimal(std::int64_t value) {
     return std::to_string(value);
 }
 
+void AppendDecimal(TextBuffer& out, std::uint64_t value) {
+    if (value < 10) { // most enumerated values: orientation, units, flash, metering
+        out.Push(static_cast<char>('0' + value));
+        return;
+    }
+    char* p = out.Room(20);
+    out.Commit(std::to_chars(p, p + 20, value).ptr);
+}
+void AppendDecimal(TextBuffer& out, std::int64_t value) {
+    char* p = out.Room(20);
+    out.Commit(std::to_chars(p, p + 20, value).ptr);
+}
+
 std::string PlainDecimal(double value) {
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9.0e18)
         return std::to_string(static_cast<std::int64_t>(value));
@@ -26,10 +39,9 @@ std::string PlainDecimal(double value) {
 
 namespace {
 
-// The pattern written from a whole number of 10^-decimals units.
-std::string FixedFromUnits(std::uint64_t units, int decimals, bool negative, char separator) {
-    char buf[32];
-    char* end = buf + sizeof buf;
+// The pattern written from a whole number of 10^-decimals units, ending at `end`; returns
+// where it starts.
+char* FixedFromUnits(char* end, std::uint64_t units, int decimals, bool negative, char separator) {
     char* p = end;
     for (int i = 0; i < decimals; ++i, units /= 10)
         *--p = static_cast<char>('0' + units % 10);
@@ -41,28 +53,59 @@ std::string FixedFromUnits(std::uint64_t units, int decimals, bool negative, cha
     } while (units != 0);
     if (negative)
         *--p = '-';
-    return std::string(p, end);
+    return p;
 }
 
+// Away from a tie, rounding the scaled value directly gives the same digits as the decimal
+// rounding, at a fraction of its cost. Writes ending at `end` and returns the start, or
+// null where the decimal rounding is needed.
+char* FixedDirect(char* end, double value, int decimals, char separator) {
+    static constexpr double kPow10[] = {1, 10, 100, 1000};
+    if (decimals < 0 || decimals > 3)
+        return nullptr;
+    const double scaled = std::fabs(value) * kPow10[decimals];
+    if (!(scaled < 1e15))
+        return nullptr;
+    // Below 1e15 the integer part converts exactly, without a call to floor.
+    const auto whole = static_cast<double>(static_cast<std::uint64_t>(scaled));
+    const double fraction = scaled - whole;
+    if (!(std::fabs(fraction - 0.5) > 1e-12 * (scaled + 1)))
+        return nullptr;
+    const auto units = static_cast<std::uint64_t>(fraction > 0.5 ? whole + 1 : whole);
+    return FixedFromUnits(end, units, decimals, value < 0 && units != 0, separator);
+}
+
+std::string FormatFixedDecimal(double value, int decimals, char separator);
+
 } // namespace
+
+bool AppendFixed(TextBuffer& out, double value, int decimals, char separator) {
+    if (!std::isfinite(value))
+        return false;
+    // Written to end in the middle of a room twice its size, then copied 32 bytes at once:
+    // a copy of constant size, whatever the number's length (at most 18 characters).
+    char buf[64] = {};
+    if (const char* p = FixedDirect(buf + 32, value, decimals, separator)) {
+        std::memcpy(out.Room(32), p, 32);
+        out.Commit(out.Data() + out.Size() + (buf + 32 - p));
+        return true;
+    }
+    out.Append(FormatFixedDecimal(value, decimals, separator));
+    return true;
+}
 
 std::string FormatFixed(double value, int decimals, char separator) {
     if (!std::isfinite(value))
         return {};
-    // Away from a tie, rounding the scaled value directly gives the same digits as the
-    // decimal rounding below, at a fraction of its cost.
-    static constexpr double kPow10[] = {1, 10, 100, 1000};
-    if (decimals >= 0 && decimals <= 3) {
-        const double scaled = std::fabs(value) * kPow10[decimals];
-        if (scaled < 1e15) {
-            const double whole = std::floor(scaled);
-            const double fraction = scaled - whole;
-            if (std::fabs(fraction - 0.5) > 1e-12 * (scaled + 1)) {
-                const auto units = static_cast<std::uint64_t>(fraction > 0.5 ? whole + 1 : whole);
-                return FixedFromUnits(units, decimals, value < 0 && units != 0, separator);
-            }
-        }
-    }
+    char buf[32];
+    if (const char* p = FixedDirect(buf + sizeof buf, value, decimals, separator))
+        return std::string(p, static_cast<std::size_t>(buf + sizeof buf - p));
+    return FormatFixedDecimal(value, decimals, separator);
+}
+
+namespace {
+
+std::string FormatFixedDecimal(double value, int decimals, char separator) {
     // 15 significant digits first, as the display would show them, then the decimal rounding:
     // so 0.15 rounds to 0.2 although its binary value lies just below.
     // to_chars gives the same correctly rounded digits as printf's "%.14e", at a fraction of
@@ -113,6 +156,8 @@ std::string FormatFixed(double value, int decimals, char separator) {
     return out;
 }
 
+} // namespace
+
 double LeadingNumber(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
@@ -121,8 +166,15 @@ double LeadingNumber(std::string_view text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
     const std::size_t digitsStart = i;
+    std::uint64_t whole = 0;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-        ++i;
+        whole = whole * 10 + static_cast<std::uint64_t>(text[i++] - '0');
+    // Plain digits, as a directory offset is: exact in a double, no need for strtod.
+    if (i > digitsStart && i - digitsStart <= 15 &&
+        (i == text.size() || (text[i] != '.' && text[i] != 'e' && text[i] != 'E'))) {
+        const auto v = static_cast<double>(whole);
+        return text[start] == '-' ? -v : v;
+    }
     if (i < text.size() && text[i] == '.') {
         ++i;
         while (i < text.size() && text[i] >= '0' && text[i] <= '9')

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextBuffer.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,9 +14,15 @@ std::string PlainDecimal(double value);
 std::string PlainDecimal(std::uint64_t value);
 std::string PlainDecimal(std::int64_t value);
 
+// The same, appended to `out`.
+void AppendDecimal(TextBuffer& out, std::uint64_t value);
+void AppendDecimal(TextBuffer& out, std::int64_t value);
+
 // Fixed pattern with `decimals` digits after the separator ("0", "0.0", "0.000"), rounded
 // half away from zero on the number's 15-significant-digit decimal form. Empty for inf/NaN.
 std::string FormatFixed(double value, int decimals, char separator = '.');
+// The same appended to `out`; false, and nothing appended, for inf/NaN.
+bool AppendFixed(TextBuffer& out, double value, int decimals, char separator);
 
 // The number a text starts with, blanks before it ignored; 0 when it starts with none.
 double LeadingNumber(std::string_view text);

@@ -1,8 +1,9 @@
 #include "TagDictionary.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <memory>
+#include <cstring>
 #include <string_view>
 
 namespace fennaway::exif {
@@ -70,24 +71,39 @@ constexpr std::array<Entry, 54> kTags{{
     {41730, "CFAPattern"},
 }};
 
-constexpr std::array<int, 13> kTypeSizes{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
+static_assert(std::all_of(kTags.begin(), kTags.end(),
+                          [](const Entry& e) { return e.name.size() + 2 <= 32; }));
 
 } // namespace
 
+constexpr std::array<std::uint8_t, 65536> kTagIndex = [] {
+    std::array<std::uint8_t, 65536> t{};
+    for (std::size_t i = 0; i < kTags.size(); ++i)
+        t[static_cast<std::size_t>(kTags[i].number)] = static_cast<std::uint8_t>(i + 1);
+    return t;
+}();
+
+constexpr std::array<PaddedName, 54> kPaddedNames = [] {
+    static_assert(kTags.size() == 54);
+    std::array<PaddedName, 54> a{};
+    for (std::size_t i = 0; i < kTags.size(); ++i) {
+        const std::string_view name = kTags[i].name;
+        std::size_t k = 0;
+        for (const char c : name)
+            a[i].text[k++] = c;
+        a[i].text[k++] = ':';
+        a[i].text[k++] = ' ';
+        a[i].size = static_cast<std::uint8_t>(k);
+    }
+    return a;
+}();
+
 namespace {
 
-// The built-in name, or empty. Every number occurs once, so a direct table of all 16-bit
-// numbers gives the scan's answer in one step; it runs for every entry of every file.
 std::string_view BuiltInName(std::int32_t tagNumber) {
-    static const auto table = [] {
-        auto t = std::make_unique<std::array<std::uint8_t, 65536>>(); // index + 1, 0 for none
-        for (std::size_t i = 0; i < kTags.size(); ++i)
-            (*t)[static_cast<std::size_t>(kTags[i].number)] = static_cast<std::uint8_t>(i + 1);
-        return t;
-    }();
     if (tagNumber < 0 || tagNumber > 65535)
         return {};
-    const std::uint8_t at = (*table)[static_cast<std::size_t>(tagNumber)];
+    const std::uint8_t at = kTagIndex[static_cast<std::size_t>(tagNumber)];
     return at == 0 ? std::string_view() : kTags[at - 1].name;
 }
 
@@ -110,10 +126,13 @@ void AssignTagName(std::string& out, std::int32_t tagNumber) {
     out.assign("Tag #").append(buf, static_cast<std::size_t>(end - buf));
 }
 
-int TypeSize(std::int32_t typeCode) {
-    if (typeCode < 0 || typeCode >= static_cast<std::int32_t>(kTypeSizes.size()))
-        return -1;
-    return kTypeSizes[static_cast<std::size_t>(typeCode)];
+void AppendGeneratedNameColon(TextBuffer& out, std::int32_t tagNumber) {
+    out.Append("Tag #", 5);
+    char* p = out.Room(18);
+    p = std::to_chars(p, p + 16, tagNumber).ptr;
+    *p++ = ':';
+    *p++ = ' ';
+    out.Commit(p);
 }
 
 } // namespace fennaway::exif

@@ -1,6 +1,7 @@
 #include "TextDecoding.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace fennaway::exif {
@@ -80,6 +81,10 @@ bool IsValidUtf8(std::span<const std::uint8_t> s) {
         }
         if (i == n)
             break;
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
         const std::size_t len = Utf8SequenceLength(s.subspan(i));
         if (len == 0)
             return false;
@@ -88,31 +93,136 @@ bool IsValidUtf8(std::span<const std::uint8_t> s) {
     return true;
 }
 
-std::string DecodeText(std::span<const std::uint8_t> bytes) {
-    if (IsValidUtf8(bytes))
-        return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (const std::uint8_t b : bytes) {
-        if (b < 0x80)
-            out.push_back(static_cast<char>(b));
-        else if (b < 0xA0)
-            AppendUtf8(out, kCp1252High[b - 0x80]);
-        else
-            AppendUtf8(out, b);
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
+std::uint64_t Word(const std::uint8_t* b) {
+    std::uint64_t w;
+    std::memcpy(&w, b, 8);
+    return w;
+}
+
+// Copies `n` bytes to `p` without their NULs; returns the end. Eight bytes at a time: copied
+// whole without a NUL, skipped when all NUL (padding), else byte by byte.
+char* CopyWithoutNuls(char* p, const std::uint8_t* b, std::size_t n) {
+    for (; n >= 8; n -= 8, b += 8) {
+        const std::uint64_t w = Word(b);
+        if (((w - kOnes) & ~w & kHigh) == 0) {
+            std::memcpy(p, b, 8);
+            p += 8;
+        } else if (w != 0) {
+            for (int k = 0; k < 8; ++k) {
+                *p = static_cast<char>(b[k]);
+                p += b[k] != 0;
+            }
+        }
     }
-    return out;
+    for (; n > 0; --n, ++b) {
+        *p = static_cast<char>(*b);
+        p += *b != 0;
+    }
+    return p;
+}
+
+// Every byte taken as Windows-1252; NULs left out when asked.
+void AppendCp1252(TextBuffer& out, const std::uint8_t* b, std::size_t n, bool dropNuls) {
+    char* p = out.Room(n * 3); // no byte takes more than three in UTF-8
+    for (; n > 0; --n, ++b) {
+        char32_t cp = *b;
+        if (cp < 0x80) {
+            *p = static_cast<char>(cp);
+            p += !dropNuls || cp != 0;
+            continue;
+        }
+        if (cp < 0xA0)
+            cp = kCp1252High[cp - 0x80];
+        if (cp < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (cp >> 6));
+            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            *p++ = static_cast<char>(0xE0 | (cp >> 12));
+            *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    out.Commit(p);
+}
+
+} // namespace
+
+void AppendDecodedText(TextBuffer& out, std::span<const std::uint8_t> bytes) {
+    if (IsValidUtf8(bytes))
+        out.Append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    else
+        AppendCp1252(out, bytes.data(), bytes.size(), false);
+}
+
+void AppendDecodedTextWithoutNuls(TextBuffer& out, std::span<const std::uint8_t> bytes) {
+    const std::uint8_t* b = bytes.data();
+    std::size_t n = bytes.size();
+    char* p = out.Room(n);
+    // The ASCII words that most texts are made of are copied as they are checked; from the
+    // first byte above 127 on, the rest decides whether the whole is UTF-8 (the words before
+    // it end on a character's boundary).
+    for (; n >= 8; n -= 8, b += 8) {
+        const std::uint64_t w = Word(b);
+        if (w & kHigh)
+            break;
+        p = CopyWithoutNuls(p, b, 8);
+    }
+    if (!IsValidUtf8({b, n})) {
+        AppendCp1252(out, bytes.data(), bytes.size(), true);
+        return;
+    }
+    out.Commit(CopyWithoutNuls(p, b, n));
+}
+
+std::string DecodeText(std::span<const std::uint8_t> bytes) {
+    TextBuffer out;
+    AppendDecodedText(out, bytes);
+    return out.String();
+}
+
+void AppendPrintable(TextBuffer& out, std::span<const std::uint8_t> bytes) {
+    char* p = out.Room(bytes.size());
+    const std::uint8_t* b = bytes.data();
+    std::size_t n = bytes.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: a mask of the printable ones, then only those copied. Maker
+        // notes are mostly binary, with runs of zeros and of text.
+        constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+        constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+        for (; n >= 8; n -= 8, b += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, b, 8);
+            // A byte's top bit: set when its low seven bits reach 32 and its own top bit is
+            // clear, that is 32..127. Setting every top bit first keeps the subtraction from
+            // borrowing across bytes.
+            const std::uint64_t printable = ((w | kHigh) - kSpaces) & ~w & kHigh;
+            if (printable == 0)
+                continue;
+            if (printable == kHigh) {
+                std::memcpy(p, b, 8);
+                p += 8;
+                continue;
+            }
+            for (std::uint64_t m = printable; m != 0; m &= m - 1)
+                *p++ = static_cast<char>(b[std::countr_zero(m) / 8]);
+        }
+    }
+    for (; n > 0; --n, ++b) {
+        *p = static_cast<char>(*b);
+        p += *b >= 32 && *b <= 127; // no branch: maker notes are mostly binary
+    }
+    out.Commit(p);
 }
 
 std::string PrintableOnly(std::span<const std::uint8_t> bytes) {
-    std::string out(bytes.size(), '\0');
-    std::size_t n = 0;
-    for (const std::uint8_t b : bytes) {
-        out[n] = static_cast<char>(b);
-        n += b >= 32 && b <= 127; // no branch: maker notes are mostly binary
-    }
-    out.resize(n);
-    return out;
+    TextBuffer out;
+    AppendPrintable(out, bytes);
+    return out.String();
 }
 
 } // namespace fennaway::exif

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextBuffer.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -10,6 +12,9 @@ namespace fennaway::exif {
 // Bytes of a text value as UTF-8: kept whole when they are valid UTF-8, otherwise each byte
 // taken as Windows-1252. NUL bytes stay; the formatter removes them afterwards.
 std::string DecodeText(std::span<const std::uint8_t> bytes);
+void AppendDecodedText(TextBuffer& out, std::span<const std::uint8_t> bytes);
+// The same without its NULs, as the listing shows text values.
+void AppendDecodedTextWithoutNuls(TextBuffer& out, std::span<const std::uint8_t> bytes);
 
 bool IsValidUtf8(std::span<const std::uint8_t> bytes);
 
@@ -19,6 +24,7 @@ std::size_t Utf8SequenceLength(std::span<const std::uint8_t> bytes);
 
 // Only the bytes 32..127, in order.
 std::string PrintableOnly(std::span<const std::uint8_t> bytes);
+void AppendPrintable(TextBuffer& out, std::span<const std::uint8_t> bytes);
 
 void AppendUtf8(std::string& out, char32_t codePoint);
 

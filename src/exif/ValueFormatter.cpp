@@ -1,11 +1,12 @@
 #include "ValueFormatter.h"
 
+#include "ExifError.h"
 #include "NumberText.h"
 #include "TagDictionary.h"
 #include "TextDecoding.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace fennaway::exif {
@@ -13,45 +14,39 @@ namespace {
 
 constexpr std::int64_t kMax31Bits = std::int64_t{1} << 31;
 
-// A rational as read; its "N/D" text is built only where it is shown.
+// A rational as read; its "N/D" text is written only where it is shown.
 struct Rational {
     std::int64_t n = 0;
     std::int64_t d = 0;
     std::optional<double> quotient; // none when D is 0
-    std::string Text() const { return PlainDecimal(n) + "/" + PlainDecimal(d); }
+    void AppendText(TextBuffer& out) const {
+        AppendDecimal(out, n);
+        out.Push('/');
+        AppendDecimal(out, d);
+    }
 };
 
-Rational ReadRational(const ByteView& raw, std::int64_t pos, bool signedForm, bool little) {
+std::optional<Rational> ReadRational(const ByteView& raw, std::int64_t pos, bool signedForm,
+                                     bool little) {
     Rational r;
     if (signedForm) {
-        r.n = raw.Signed(pos, 4, little);
-        r.d = raw.Signed(pos + 4, 4, little);
+        const auto n = raw.Signed(pos, 4, little);
+        const auto d = raw.Signed(pos + 4, 4, little);
+        if (!n || !d)
+            return std::nullopt;
+        r.n = *n;
+        r.d = *d;
     } else {
-        r.n = static_cast<std::int64_t>(raw.Unsigned(pos, 4, little));
-        r.d = static_cast<std::int64_t>(raw.Unsigned(pos + 4, 4, little));
+        const auto n = raw.Unsigned(pos, 4, little);
+        const auto d = raw.Unsigned(pos + 4, 4, little);
+        if (!n || !d)
+            return std::nullopt;
+        r.n = static_cast<std::int64_t>(*n);
+        r.d = static_cast<std::int64_t>(*d);
     }
     if (r.d != 0)
         r.quotient = static_cast<double>(r.n) / static_cast<double>(r.d);
     return r;
-}
-
-ByteView RawData(const TagRecord& rec, const EntryContext& ctx, int typeSize) {
-    const std::int64_t total = static_cast<std::int64_t>(typeSize) * rec.Count;
-    if (total <= 4)
-        return ctx.window.Clipped(ctx.entryOffset + 8, 4);
-    const auto offset = static_cast<std::int64_t>(rec.Value);
-    if (offset >= kMax31Bits)
-        throw ParseFailure("A value offset does not fit in 31 bits.");
-    return ctx.window.Clipped(ctx.base + offset, total);
-}
-
-// A derived number, or the plain rational where there is none to show (zero denominator,
-// or a result too large for a double).
-std::string Derived(const Rational& r, double (*f)(double), int decimals, char sep) {
-    if (!r.quotient)
-        return r.Text();
-    std::string s = FormatFixed(f(*r.quotient), decimals, sep);
-    return s.empty() ? r.Text() : s;
 }
 
 struct Presentation {
@@ -92,101 +87,177 @@ std::optional<Presentation> PresentationOf(std::int32_t tag, bool signedForm) {
     }
 }
 
-std::string FormatRational(TagRecord& rec, const ByteView& raw, const EntryContext& ctx,
-                           bool signedForm) {
-    const bool le = ctx.littleEndian;
-    const char sep = ctx.decimalSeparator;
-    const std::optional<Presentation> shown = PresentationOf(rec.Tag, signedForm);
-    if (rec.Count >= 2 && !shown) {
-        std::string text;
-        for (std::int64_t k = 0; k < rec.Count; ++k) {
-            const Rational r = ReadRational(raw, 8 * k, signedForm, le);
-            if (k > 0)
-                text.push_back('/');
-            text += r.quotient ? FormatFixed(*r.quotient, 3, sep) : r.Text();
-        }
-        return text;
+// The failures of one entry, as the reader reports them.
+struct Formatter {
+    TagRecord& rec;
+    const EntryContext& ctx;
+    TextBuffer& out;
+    std::string& failure;
+
+    bool Fail(std::string description) {
+        failure = std::move(description);
+        return false;
     }
 
-    const Rational r = ReadRational(raw, 0, signedForm, le);
-    if (r.quotient)
-        rec.Value = *r.quotient;
-    if (!shown)
-        return r.Text();
-    if (rec.Tag == 33434 && !signedForm && r.quotient && *r.quotient == 0)
-        throw ParseFailure("Division by zero.");
-    return Derived(r, shown->derive, shown->decimals, sep);
-}
+    bool RawData(int typeSize, ByteView& raw) {
+        const std::int64_t total = static_cast<std::int64_t>(typeSize) * rec.Count;
+        if (total <= 4) {
+            raw = ctx.window.Clipped(ctx.entryOffset + 8, 4);
+            return true;
+        }
+        const auto offset = static_cast<std::int64_t>(rec.Value);
+        if (offset >= kMax31Bits)
+            return Fail("A value offset does not fit in 31 bits.");
+        raw = ctx.window.Clipped(ctx.base + offset, total);
+        return true;
+    }
 
-std::string FormatUndefined(const TagRecord& rec, const ByteView& raw) {
-    switch (rec.Tag) {
-    case 36864:   // ExifVersion
-    case 40960: { // FlashPixVersion
-        // Only the leading digits count: no blanks, sign or fraction.
-        int major = 0;
-        for (const char c : raw.Clipped(0, 2).Chars()) {
-            if (c < '0' || c > '9')
-                break;
-            major = major * 10 + (c - '0');
+    bool Rationals(const ByteView& raw, bool signedForm) {
+        const bool le = ctx.littleEndian;
+        const char sep = ctx.decimalSeparator;
+        const std::optional<Presentation> shown = PresentationOf(rec.Tag, signedForm);
+        if (rec.Count >= 2 && !shown) {
+            for (std::int64_t k = 0; k < rec.Count; ++k) {
+                const std::optional<Rational> r = ReadRational(raw, 8 * k, signedForm, le);
+                if (!r)
+                    return Fail(kOutsideWindow);
+                if (k > 0)
+                    out.Push('/');
+                if (!r->quotient)
+                    r->AppendText(out);
+                else
+                    AppendFixed(out, *r->quotient, 3, sep);
+            }
+            return true;
         }
-        return std::to_string(major) + "." + DecodeText(raw.Clipped(2, 2).Bytes());
-    }
-    case 37121: { // ComponentsConfiguration
-        static constexpr const char* kLetters[] = {"", "Y", "Cb", "Cr", "R", "G", "B"};
-        std::string text;
-        for (int i = 0; i < 4; ++i) {
-            const std::uint8_t b = raw.Byte(i);
-            if (b > 6)
-                throw ParseFailure("Invalid component code " + std::to_string(b) + ".");
-            text += kLetters[b];
+
+        const std::optional<Rational> r = ReadRational(raw, 0, signedForm, le);
+        if (!r)
+            return Fail(kOutsideWindow);
+        if (r->quotient)
+            rec.Value = *r->quotient;
+        if (!shown) {
+            r->AppendText(out);
+            return true;
         }
-        return text;
+        if (rec.Tag == 33434 && !signedForm && r->quotient && *r->quotient == 0)
+            return Fail("Division by zero.");
+        // The plain rational where there is no number to show (zero denominator, or a
+        // result too large for a double).
+        if (!r->quotient || !AppendFixed(out, shown->derive(*r->quotient), shown->decimals, sep))
+            r->AppendText(out);
+        return true;
     }
-    case 37500: // MakerNote
-        return PrintableOnly(raw.Bytes());
-    case 41728: // FileSource
-    case 41729: // SceneType
-        return PlainDecimal(static_cast<std::uint64_t>(raw.Byte(0)));
-    default:
-        return DecodeText(raw.Bytes());
+
+    bool Undefined(const ByteView& raw) {
+        switch (rec.Tag) {
+        case 36864:   // ExifVersion
+        case 40960: { // FlashPixVersion
+            // Only the leading digits count: no blanks, sign or fraction.
+            std::uint64_t major = 0;
+            for (const char c : raw.Clipped(0, 2).Chars()) {
+                if (c < '0' || c > '9')
+                    break;
+                major = major * 10 + static_cast<std::uint64_t>(c - '0');
+            }
+            AppendDecimal(out, major);
+            out.Push('.');
+            AppendDecodedTextWithoutNuls(out, raw.Clipped(2, 2).Bytes());
+            return true;
+        }
+        case 37121: { // ComponentsConfiguration
+            static constexpr std::string_view kLetters[] = {"", "Y", "Cb", "Cr", "R", "G", "B"};
+            for (int i = 0; i < 4; ++i) {
+                const std::optional<std::uint8_t> b = raw.Byte(i);
+                if (!b)
+                    return Fail(kOutsideWindow);
+                if (*b > 6)
+                    return Fail("Invalid component code " + std::to_string(*b) + ".");
+                out.Append(kLetters[*b]);
+            }
+            return true;
+        }
+        case 37500: // MakerNote
+            AppendPrintable(out, raw.Bytes());
+            return true;
+        case 41728: // FileSource
+        case 41729: // SceneType
+        {
+            const std::optional<std::uint8_t> b = raw.Byte(0);
+            if (!b)
+                return Fail(kOutsideWindow);
+            AppendDecimal(out, static_cast<std::uint64_t>(*b));
+            return true;
+        }
+        default:
+            AppendDecodedTextWithoutNuls(out, raw.Bytes());
+            return true;
+        }
     }
+
+    bool Format() {
+        const int size = TypeSize(rec.Type);
+        if (size < 0)
+            return Fail("Unknown value type " + std::to_string(rec.Type) + ".");
+        ByteView raw;
+        if (!RawData(size, raw))
+            return false;
+        const bool le = ctx.littleEndian;
+        switch (rec.Type) {
+        case 2:
+            AppendDecodedTextWithoutNuls(out, raw.Bytes());
+            return true;
+        case 0:
+        case 1:
+        case 3:
+        case 4:
+        case 11:
+        case 12: {
+            if (size == 0)
+                return true;
+            const std::optional<std::uint64_t> v = raw.Unsigned(0, size, le);
+            if (!v)
+                return Fail(kOutsideWindow);
+            AppendDecimal(out, *v);
+            return true;
+        }
+        case 6:
+        case 8:
+        case 9: {
+            const std::optional<std::int64_t> v = raw.Signed(0, size, le);
+            if (!v)
+                return Fail(kOutsideWindow);
+            AppendDecimal(out, *v);
+            return true;
+        }
+        case 5:
+        case 10:
+            return Rationals(raw, rec.Type == 10);
+        default: // 7, UNDEFINED
+            return Undefined(raw);
+        }
+    }
+};
+
+[[gnu::noinline]] bool FormatGeneral(TagRecord& rec, const EntryContext& ctx, TextBuffer& out,
+                                     std::string& failure) {
+    // Text values leave their NULs out as they are copied; no other presentation has any.
+    return Formatter{rec, ctx, out, failure}.Format();
 }
 
 } // namespace
 
-void FormatValue(TagRecord& rec, const EntryContext& ctx) {
-    const int size = TypeSize(rec.Type);
-    if (size < 0)
-        throw ParseFailure("Unknown value type " + std::to_string(rec.Type) + ".");
-    const ByteView raw = RawData(rec, ctx, size);
-    const bool le = ctx.littleEndian;
-
-    switch (rec.Type) {
-    case 2:
-        rec.Text = DecodeText(raw.Bytes());
-        break;
-    case 0:
-    case 1:
-    case 3:
-    case 4:
-    case 11:
-    case 12:
-        rec.Text = size == 0 ? std::string() : PlainDecimal(raw.Unsigned(0, size, le));
-        break;
-    case 6:
-    case 8:
-    case 9:
-        rec.Text = PlainDecimal(raw.Signed(0, size, le));
-        break;
-    case 5:
-    case 10:
-        rec.Text = FormatRational(rec, raw, ctx, rec.Type == 10);
-        break;
-    default: // 7, UNDEFINED
-        rec.Text = FormatUndefined(rec, raw);
-        break;
+bool FormatValue(TagRecord& rec, const EntryContext& ctx, TextBuffer& out, std::string& failure) {
+    // The commonest entry, one SHORT or LONG held in the entry itself: its number at once,
+    // without the general path's frame.
+    if ((rec.Type == 3 && rec.Count <= 2) || (rec.Type == 4 && rec.Count <= 1)) {
+        if (const auto v =
+                ctx.window.Unsigned(ctx.entryOffset + 8, rec.Type == 3 ? 2 : 4, ctx.littleEndian)) {
+            AppendDecimal(out, *v);
+            return true;
+        }
     }
-    std::erase(rec.Text, '\0');
+    return FormatGeneral(rec, ctx, out, failure);
 }
 
 } // namespace fennaway::exif

@@ -2,6 +2,9 @@
 
 #include "ByteView.h"
 #include "TagRecord.h"
+#include "TextBuffer.h"
+
+#include <string>
 
 namespace fennaway::exif {
 
@@ -13,8 +16,9 @@ struct EntryContext {
     char decimalSeparator = '.';
 };
 
-// Sets the record's Text (NULs removed, overlay not yet applied) and, for single rationals,
-// its Value. Throws ParseFailure where the read must fail.
-void FormatValue(TagRecord& record, const EntryContext& context);
+// Appends the record's text to `out` (NULs removed, overlay not yet applied) and, for single
+// rationals, sets its Value. False where the read must fail, with the reason in `failure`.
+[[nodiscard]] bool FormatValue(TagRecord& record, const EntryContext& context, TextBuffer& out,
+                               std::string& failure);
 
 } // namespace fennaway::exif

@@ -33,25 +33,38 @@ clsEXIF clsEXIF::WithIniPath(std::string iniPath) {
 }
 
 void clsEXIF::ImageFile(const std::string& path) {
-    imageFile_ = path;
-    if (wholeSegment_ && ReadWholeSegment(path))
-        return;
-    ReadFileWindow(path, buffer_);
-    Assign(WindowOf(buffer_));
+    if (std::optional<ExifError> error = TryImageFile(path))
+        throw std::move(*error);
 }
 
 void clsEXIF::ImageFile(const std::string& path, const FileWindow& read) {
     imageFile_ = path;
-    Assign(WindowOf(read));
+    if (std::optional<ExifError> error = Assign(WindowOf(read)))
+        throw std::move(*error);
 }
 
 void clsEXIF::ParseBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
-    imageFile_ = path;
-    refusal_.clear();
-    Assign(bytes.first(std::min(bytes.size(), kWindowSize)));
+    if (std::optional<ExifError> error = TryParseBytes(path, bytes))
+        throw std::move(*error);
 }
 
-bool clsEXIF::ReadWholeSegment(const std::string& path) {
+std::optional<ExifError> clsEXIF::TryImageFile(const std::string& path) {
+    imageFile_ = path;
+    if (wholeSegment_)
+        if (std::optional<std::optional<ExifError>> whole = ReadWholeSegment(path))
+            return *whole;
+    ReadFileWindow(path, buffer_);
+    return Assign(WindowOf(buffer_));
+}
+
+std::optional<ExifError> clsEXIF::TryParseBytes(const std::string& path,
+                                                std::span<const std::uint8_t> bytes) {
+    imageFile_ = path;
+    refusal_.clear();
+    return Assign(bytes.first(std::min(bytes.size(), kWindowSize)));
+}
+
+std::optional<std::optional<ExifError>> clsEXIF::ReadWholeSegment(const std::string& path) {
     // One whole segment at the start is the usual case; larger segments before it (XMP,
     // ICC profiles) make the walk read further, up to a bound.
     constexpr std::size_t kFirstRead = 65536 + 8;
@@ -62,37 +75,40 @@ bool clsEXIF::ReadWholeSegment(const std::string& path) {
         std::size_t got = 0;
         int error = 0;
         if (ReadFileStart(path, head_, got, error) != StartRead::Read)
-            return false; // the 4096-byte read says what is wrong
+            return std::nullopt; // the 4096-byte read says what is wrong
         const SegmentSearch found = FindExifSegment({head_.data(), got}, got < size);
         if (found.outcome == SegmentSearch::Outcome::NeedMore && size < kMostRead) {
             size = std::min(kMostRead, std::max(size * 2, static_cast<std::size_t>(found.needed)));
             continue;
         }
         if (found.outcome != SegmentSearch::Outcome::Found)
-            return false;
+            return std::nullopt;
         refusal_.clear();
-        Assign(std::span<const std::uint8_t>(head_).subspan(static_cast<std::size_t>(found.offset),
-                                                            static_cast<std::size_t>(found.length)),
-               "Data lies outside the Exif segment.");
-        return true;
+        return Assign(std::span<const std::uint8_t>(head_).subspan(
+                          static_cast<std::size_t>(found.offset), static_cast<std::size_t>(found.length)),
+                      "Data lies outside the Exif segment.");
     }
 }
 
-void clsEXIF::Assign(std::span<const std::uint8_t> window, const char* outsideText) {
+std::optional<ExifError> clsEXIF::Assign(std::span<const std::uint8_t> window,
+                                         const char* outsideText) {
     // Failed until the read completes, so that nothing of an earlier file can show, whatever
     // ends the read.
     state_ = ParseState::Failed;
+    std::string failure;
     try {
-        state_ = ReadMetaInfo(window);
-    } catch (const OutsideData& failure) {
-        throw ExifError(1, "ReadMetaInfo", outsideText ? outsideText : failure.what());
-    } catch (const ParseFailure& failure) {
-        throw ExifError(1, "ReadMetaInfo", failure.what());
-    } catch (const std::exception& failure) {
-        throw ExifError(1, "ReadMetaInfo", failure.what());
+        if (const std::optional<ParseState> state = ReadMetaInfo(window, failure)) {
+            state_ = *state;
+            return std::nullopt;
+        }
+    } catch (const std::exception& e) { // no memory, say
+        failure = e.what();
     } catch (...) {
-        throw ExifError(1, "ReadMetaInfo", "Unknown failure.");
+        failure = "Unknown failure.";
     }
+    if (outsideText && failure == kOutsideWindow)
+        failure = outsideText;
+    return ExifError(1, "ReadMetaInfo", std::move(failure));
 }
 
 std::span<const std::uint8_t> clsEXIF::WindowOf(const FileWindow& read) {
@@ -112,9 +128,12 @@ std::span<const std::uint8_t> clsEXIF::WindowOf(const FileWindow& read) {
     return {read.bytes.data(), std::min(read.size, read.bytes.size())};
 }
 
-ParseState clsEXIF::ReadMetaInfo(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty())
-        throw ParseFailure("File not found.");
+std::optional<ParseState> clsEXIF::ReadMetaInfo(std::span<const std::uint8_t> bytes,
+                                                std::string& failure) {
+    if (bytes.empty()) {
+        failure = "File not found.";
+        return std::nullopt;
+    }
     const ByteView window(bytes);
     const std::size_t m = window.Chars().find(kMarker);
     if (m == std::string_view::npos)
@@ -122,81 +141,110 @@ ParseState clsEXIF::ReadMetaInfo(std::span<const std::uint8_t> bytes) {
 
     const std::int64_t base = static_cast<std::int64_t>(m) + 6;
     intel_ = window.Clipped(base, 2).Chars() == "II";
-    const std::uint64_t ifd0 = window.Unsigned(base + 4, 4, intel_);
-    if (static_cast<std::int64_t>(ifd0) >= kMax31Bits)
-        throw ParseFailure("A directory offset does not fit in 31 bits.");
+    const std::optional<std::uint64_t> ifd0 = window.Unsigned(base + 4, 4, intel_);
+    if (!ifd0) {
+        failure = kOutsideWindow;
+        return std::nullopt;
+    }
+    if (static_cast<std::int64_t>(*ifd0) >= kMax31Bits) {
+        failure = "A directory offset does not fit in 31 bits.";
+        return std::nullopt;
+    }
 
     ini_.Refresh(); // one look at exif.ini per file: edits show from the next file on
-    if (!tags_)
-        tags_.emplace();
-    tagCount_ = 0;
-    NextRecord();
-    const std::int32_t exifOffset = ReadIFD(bytes, base, static_cast<std::int64_t>(ifd0), 34665);
-    if (exifOffset != 0)
-        ReadIFD(bytes, base, exifOffset, 40965);
+    hasTable_ = true;
+    tags_.clear();
+    listing_.Clear();
+    std::int32_t exifOffset = 0, ignored = 0;
+    if (!ReadIFD(bytes, base, static_cast<std::int64_t>(*ifd0), 34665, exifOffset, failure))
+        return std::nullopt;
+    if (exifOffset != 0 && !ReadIFD(bytes, base, exifOffset, 40965, ignored, failure))
+        return std::nullopt;
     return ParseState::Parsed;
 }
 
-std::int32_t clsEXIF::ReadIFD(std::span<const std::uint8_t> bytes, std::int64_t base,
-                              std::int64_t offset, std::int32_t wanted) {
+bool clsEXIF::ReadIFD(std::span<const std::uint8_t> bytes, std::int64_t base, std::int64_t offset,
+                      std::int32_t wanted, std::int32_t& found, std::string& failure) {
+    const auto fail = [&failure](const char* description) {
+        failure = description;
+        return false;
+    };
     const ByteView window(bytes);
     std::int64_t p = base + offset;
-    const auto n = static_cast<std::size_t>(window.Unsigned(p, 2, intel_));
-    if (tagCount_ - 1 + n > kMaxEntries)
-        throw ParseFailure("The directories hold more than 32767 entries.");
+    const std::optional<std::uint64_t> entries = window.Unsigned(p, 2, intel_);
+    if (!entries)
+        return fail(kOutsideWindow);
+    const auto n = static_cast<std::size_t>(*entries);
+    if (tags_.size() + n > kMaxEntries)
+        return fail("The directories hold more than 32767 entries.");
     p += 2;
-    std::int32_t result = 0;
+    found = 0;
+    EntryContext context{window, base, 0, intel_, decimalSeparator_};
     for (std::size_t i = 0; i < n; ++i, p += 12) {
-        TagRecord& rec = NextRecord();
-        rec.Tag = static_cast<std::int32_t>(window.Unsigned(p, 2, intel_));
-        rec.Type = static_cast<std::int32_t>(window.Unsigned(p + 2, 2, intel_));
-        const std::uint64_t count = window.Unsigned(p + 4, 4, intel_);
-        if (count >= static_cast<std::uint64_t>(kMax31Bits))
-            throw ParseFailure("A value count does not fit in 31 bits.");
-        rec.Count = static_cast<std::int32_t>(count);
-        rec.Value = static_cast<double>(window.Unsigned(p + 8, 4, intel_));
-        AssignTagName(rec.Name, rec.Tag);
-        FormatValue(rec, EntryContext{window, base, p, intel_, decimalSeparator_});
+        TagRecord& rec = tags_.emplace_back();
+        ByteView::EntryFields f{};
+        if (const auto whole = window.Entry(p, intel_)) {
+            f = *whole;
+            if (f.count >= static_cast<std::uint64_t>(kMax31Bits))
+                return fail("A value count does not fit in 31 bits.");
+        } else {
+            // Cut by the window's end: the fields in order, so that a count too large still
+            // shows before the value field's absence.
+            const auto tag = window.Unsigned(p, 2, intel_);
+            const auto type = window.Unsigned(p + 2, 2, intel_);
+            const auto count = window.Unsigned(p + 4, 4, intel_);
+            if (!tag || !type || !count)
+                return fail(kOutsideWindow);
+            if (*count >= static_cast<std::uint64_t>(kMax31Bits))
+                return fail("A value count does not fit in 31 bits.");
+            return fail(kOutsideWindow); // the value field lies outside
+        }
+        rec.Tag = static_cast<std::int32_t>(f.tag);
+        rec.Type = static_cast<std::int32_t>(f.type);
+        rec.Count = static_cast<std::int32_t>(f.count);
+        rec.Value = static_cast<double>(f.value);
+
+        const std::size_t nameBegin = listing_.Size();
+        AppendTagNameColon(listing_, rec.Tag);
+        const std::size_t nameSize = listing_.Size() - nameBegin - 2;
+        rec.TextBegin = listing_.Size();
+        context.entryOffset = p;
+        if (!FormatValue(rec, context, listing_, failure))
+            return false;
 
         if (ini_.HasEntries()) {
+            const std::string_view name = listing_.View(nameBegin, nameSize);
+            const std::string_view text =
+                listing_.View(rec.TextBegin, listing_.Size() - rec.TextBegin);
             // Both lookups first: the template wraps the replaced text.
-            std::string replacement = ini_.Lookup(rec.Name, rec.Text);
-            const std::string format = ini_.Lookup(rec.Name, "Format");
-            if (!replacement.empty())
-                rec.Text = std::move(replacement);
+            std::string shown = ini_.Lookup(name, text);
+            const std::string format = ini_.Lookup(name, "Format");
+            if (shown.empty())
+                shown = text;
             if (!format.empty()) {
                 std::string out;
                 std::size_t from = 0;
                 for (std::size_t at; (at = format.find("@X", from)) != std::string::npos;
                      from = at + 2)
-                    out.append(format, from, at - from).append(rec.Text);
+                    out.append(format, from, at - from).append(shown);
                 out.append(format, from);
-                rec.Text = std::move(out);
+                shown = std::move(out);
             }
+            listing_.Truncate(rec.TextBegin);
+            listing_.Append(shown);
         }
+        rec.TextSize = listing_.Size() - rec.TextBegin;
 
         if (rec.Tag == wanted) {
-            const auto number = RoundToInt32(LeadingNumber(rec.Text));
+            const auto number =
+                RoundToInt32(LeadingNumber(listing_.View(rec.TextBegin, rec.TextSize)));
             if (!number)
-                throw ParseFailure("A directory offset does not fit in 31 bits.");
-            result = *number;
+                return fail("A directory offset does not fit in 31 bits.");
+            found = *number;
         }
+        listing_.Append("\r\n", 2);
     }
-    return result;
-}
-
-TagRecord& clsEXIF::NextRecord() {
-    std::vector<TagRecord>& tags = *tags_;
-    if (tagCount_ == tags.size())
-        tags.emplace_back();
-    TagRecord& rec = tags[tagCount_++];
-    rec.Tag = 0;
-    rec.Type = 0;
-    rec.Count = 0;
-    rec.Value = 0;
-    rec.Name.clear();
-    rec.Text.clear();
-    return rec;
+    return true;
 }
 
 std::int32_t clsEXIF::MetaInfo(std::int32_t tagNumber, std::string& text) const {
@@ -204,13 +252,12 @@ std::int32_t clsEXIF::MetaInfo(std::int32_t tagNumber, std::string& text) const 
         throw ExifError(10, "MetaInfo", "File is not in EXIF format.");
     if (state_ == ParseState::Failed)
         throw ExifError(11, "MetaInfo", "Error parsing the file.");
-    if (!tags_)
+    if (!hasTable_)
         throw ExifError(91, "MetaInfo", "No file has been read yet.");
-    for (std::size_t i = 1; i < tagCount_; ++i) {
-        const TagRecord& rec = (*tags_)[i];
+    for (const TagRecord& rec : tags_) {
         if (rec.Tag != tagNumber)
             continue;
-        text = rec.Text;
+        text = listing_.View(rec.TextBegin, rec.TextSize);
         const auto rounded = RoundToInt32(rec.Value);
         if (!rounded)
             throw ExifError(6, "MetaInfo", "Overflow");
@@ -218,12 +265,6 @@ std::int32_t clsEXIF::MetaInfo(std::int32_t tagNumber, std::string& text) const 
     }
     text = "Tag " + std::to_string(tagNumber) + " not found.";
     return 0;
-}
-
-std::span<const TagRecord> clsEXIF::Records() const {
-    if (state_ != ParseState::Parsed || !tags_ || tagCount_ < 1)
-        return {};
-    return std::span<const TagRecord>(*tags_).subspan(1, tagCount_ - 1);
 }
 
 std::string clsEXIF::GetTagName(std::int32_t tagNumber) const {
@@ -235,26 +276,9 @@ std::string clsEXIF::ListInfo() const {
         return "File is not in EXIF format.";
     if (state_ == ParseState::Failed)
         return "Could not open the file.";
-    if (!tags_)
+    if (!hasTable_)
         throw ExifError(91, "ListInfo", "No file has been read yet.");
-    std::size_t size = 0;
-    for (std::size_t i = 1; i < tagCount_; ++i)
-        size += (*tags_)[i].Name.size() + (*tags_)[i].Text.size() + 4;
-    // One allocation, then plain copies: the listing is built for every file.
-    std::string out(size, '\0');
-    char* p = out.data();
-    const auto put = [&p](std::string_view s) {
-        std::memcpy(p, s.data(), s.size());
-        p += s.size();
-    };
-    for (std::size_t i = 1; i < tagCount_; ++i) {
-        const TagRecord& rec = (*tags_)[i];
-        put(rec.Name);
-        put(": ");
-        put(rec.Text);
-        put("\r\n");
-    }
-    return out;
+    return listing_.String();
 }
 
 } // namespace fennaway::exif

@@ -3,6 +3,7 @@
 #include "ExifError.h"
 #include "IniFile.h"
 #include "TagRecord.h"
+#include "TextBuffer.h"
 
 #include <array>
 #include <cstdint>
@@ -31,14 +32,28 @@ public:
     void ImageFile(const std::string& path, const FileWindow& read);
     // As assigning a path whose first bytes are `bytes` (only the first 4096 count).
     void ParseBytes(const std::string& path, std::span<const std::uint8_t> bytes);
+    // The same two, with the failure handed back instead of thrown: the error that the
+    // assignment would raise, or none. A damaged file then costs no exception.
+    std::optional<ExifError> TryImageFile(const std::string& path);
+    std::optional<ExifError> TryParseBytes(const std::string& path,
+                                           std::span<const std::uint8_t> bytes);
 
     bool IntelByteAlignment() const { return intel_; }
     std::int32_t MetaInfo(std::int32_t tagNumber, std::string& text) const;
     std::string GetTagName(std::int32_t tagNumber) const;
     std::string ListInfo() const;
-    // The entries that ListInfo lists, in its order, with their names and whole texts: none
-    // unless the state is Parsed.
-    std::span<const TagRecord> Records() const;
+    // Calls onEntry(name, text) for every entry of the last read, in order, while it was
+    // parsed: the texts the listing is made of, each text whole.
+    template <typename OnEntry> void ForEachEntry(OnEntry&& onEntry) const {
+        if (state_ != ParseState::Parsed)
+            return;
+        std::size_t lineStart = 0; // each line is the name, ": ", the text and CR LF
+        for (const TagRecord& r : tags_) {
+            onEntry(listing_.View(lineStart, r.TextBegin - 2 - lineStart),
+                    listing_.View(r.TextBegin, r.TextSize));
+            lineStart = r.TextBegin + r.TextSize + 2;
+        }
+    }
     // Why the last file's bytes could not be read although the file is there (as "Permission
     // denied"); empty otherwise. The state is then NotExif, as the window shows such a file.
     const std::string& ReadRefusal() const { return refusal_; }
@@ -59,23 +74,31 @@ private:
     struct IniPathTag {};
     clsEXIF(IniPathTag, std::string iniPath);
 
-    ParseState ReadMetaInfo(std::span<const std::uint8_t> window);
-    std::int32_t ReadIFD(std::span<const std::uint8_t> window, std::int64_t base,
-                         std::int64_t offset, std::int32_t wanted);
+    // The parse: none when it failed, with the reason in `failure`.
+    std::optional<ParseState> ReadMetaInfo(std::span<const std::uint8_t> window,
+                                           std::string& failure);
+    // Appends one directory; `found` receives the number that the text of the entry with
+    // tag `wanted` starts with (0 without one). False when the read fails.
+    bool ReadIFD(std::span<const std::uint8_t> window, std::int64_t base, std::int64_t offset,
+                 std::int32_t wanted, std::int32_t& found, std::string& failure);
     std::span<const std::uint8_t> WindowOf(const FileWindow& read);
-    void Assign(std::span<const std::uint8_t> window, const char* outsideText = nullptr);
-    bool ReadWholeSegment(const std::string& path);
+    // A read outside `window` is worded `outsideText` where given.
+    std::optional<ExifError> Assign(std::span<const std::uint8_t> window,
+                                    const char* outsideText = nullptr);
+    // The parse of the whole Exif segment, or none where no segment was found that way.
+    std::optional<std::optional<ExifError>> ReadWholeSegment(const std::string& path);
 
     std::string imageFile_;
     std::string refusal_;
     bool intel_ = false;
     ParseState state_ = ParseState::Parsed;
-    TagRecord& NextRecord();
 
-    // Index 0 is a placeholder. Only the first tagCount_ records count: the rest keep their
-    // room for the next file.
-    std::optional<std::vector<TagRecord>> tags_;
-    std::size_t tagCount_ = 0;
+    // The entries of the last read, in order, and the listing that ListInfo gives: every
+    // entry's name, ": ", its text and CR LF, written as the entries are read. Both keep
+    // their room for the next file.
+    bool hasTable_ = false; // no table before the first read that found a marker
+    std::vector<TagRecord> tags_;
+    TextBuffer listing_;
     IniFile ini_;
     char decimalSeparator_ = '.';
     bool wholeSegment_ = false;

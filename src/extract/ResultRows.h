@@ -54,16 +54,6 @@ template <typename OnRow> void ForEachListingRow(std::string_view info, OnRow&& 
     }
 }
 
-// Calls `onEntry(name, text)` for each of the reader's records (`Name`, `Text`) whose
-// listing line the rows show, with the whole text: a text that holds a line break or a colon
-// stays one value, where the rows would split it.
-template <typename Records, typename OnEntry>
-void ForEachShownEntry(const Records& records, OnEntry&& onEntry) {
-    for (const auto& record : records)
-        if (IsShownEntry(record.Name))
-            onEntry(std::string_view(record.Name), std::string_view(record.Text));
-}
-
 // The file row ("FILE", path) followed by the listing's rows.
 std::vector<ResultRow> ResultRowsForFile(std::string_view path, std::string_view info);
 

@@ -44,6 +44,18 @@ const std::vector<Case>& Cases() {
         {"AsciiCrLfKept", Ascii(270, "line1\r\nline2"), "line1\r\nline2", std::nullopt},
         {"UserComment", Undefined(37510, std::string("ASCII\0\0\0Hello", 13)), "ASCIIHello",
          std::nullopt},
+        // NULs in runs longer than a word, around words without any, and in Windows-1252 text
+        {"UserCommentNulRuns",
+         Undefined(37510, std::string("abcdefgh\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0ij\0k", 28)),
+         "abcdefghijk", std::nullopt},
+        // Whole ASCII words before the first byte above 127: UTF-8 kept, else all Windows-1252
+        {"AsciiWordsThenUtf8", Ascii(270, "abcdefghijklmnop\xC3\xA9"), "abcdefghijklmnop\xC3\xA9",
+         std::nullopt},
+        {"AsciiWordsThenCp1252", Ascii(270, std::string("abcdefgh\0ijklmno\xE9", 17)),
+         "abcdefghijklmno\xC3\xA9", std::nullopt},
+        {"UserCommentCp1252Nuls",
+         Undefined(37510, std::string("Caf\xE9\0\0\0\0\0\0\0\0\0\0\x80!", 16)),
+         "Caf\xC3\xA9\xE2\x82\xAC!", std::nullopt},
         // Integers: the first value only
         {"ByteMax", Ints(41729, 1, {255}), "255", std::nullopt},
         {"ShortCount3", Ints(34855, 3, {100, 200, 300}), "100", std::nullopt},

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -27,7 +28,13 @@ struct Outcome {
     std::string list;  // ListInfo afterwards
 };
 
+// Reads `bytes` both ways, handing the failure back and throwing it; the two must agree to
+// the letter, so every parser and formatter case checks the path without exceptions too.
 inline Outcome Read(clsEXIF& reader, const Bytes& bytes) {
+    const std::optional<ExifError> handed = reader.TryParseBytes("fixture.jpg", bytes);
+    const ParseState handedState = reader.State();
+    const std::string handedList = reader.ListInfo();
+
     Outcome out;
     try {
         reader.ParseBytes("fixture.jpg", bytes);
@@ -38,6 +45,15 @@ inline Outcome Read(clsEXIF& reader, const Bytes& bytes) {
     }
     out.state = reader.State();
     out.list = reader.ListInfo();
+
+    EXPECT_EQ(handed.has_value(), !out.error.empty());
+    if (handed) {
+        EXPECT_EQ(handed->Number(), 1);
+        EXPECT_EQ(handed->Source(), "ReadMetaInfo");
+        EXPECT_EQ(handed->Description(), out.error);
+    }
+    EXPECT_EQ(handedState, out.state);
+    EXPECT_EQ(handedList, out.list);
     return out;
 }
 

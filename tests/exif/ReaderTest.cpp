@@ -87,6 +87,15 @@ TEST(Reader, StatesFollowTheLastFile) {
     EXPECT_TRUE(reader.IntelByteAlignment()); // no marker: flag untouched
 
     for (const std::string& path : {missing, empty, dir.Path().string()}) {
+        const std::optional<ExifError> handed = reader.TryImageFile(path); // no exception
+        ASSERT_TRUE(handed.has_value());
+        EXPECT_EQ(handed->Number(), 1);
+        EXPECT_EQ(handed->Source(), "ReadMetaInfo");
+        EXPECT_EQ(handed->Description(), "File not found.");
+        EXPECT_EQ(reader.ListInfo(), "Could not open the file.");
+        EXPECT_FALSE(reader.TryImageFile(exif).has_value());
+        EXPECT_EQ(reader.ListInfo(), "Make: Canon\r\nModel: EOS\r\n");
+
         EXPECT_EQ(ErrorOf([&] { reader.ImageFile(path); }, &number, &source), "File not found.");
         EXPECT_EQ(number, 1);
         EXPECT_EQ(source, "ReadMetaInfo");
