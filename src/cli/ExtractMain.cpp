@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     const char separator = machineFormat ? '.' : LocaleDecimalSeparator();
     const auto plainReader = [&] {
         // An empty path names no file: the reader then looks for no exif.ini at all.
-        return options.noIni           ? exif::clsEXIF::WithIniPath("")
+        return options.noIni             ? exif::clsEXIF::WithIniPath("")
                : options.iniPath.empty() ? exif::clsEXIF(programFolder)
                                          : exif::clsEXIF::WithIniPath(options.iniPath);
     };

@@ -39,8 +39,8 @@ SegmentSearch FindExifSegment(std::span<const std::uint8_t> head, bool complete)
             return needMore(pos + 4);
         if (bytes.Byte(pos) != 0xFF)
             return {};
-        const std::uint8_t marker = bytes.Byte(pos + 1);
-        if (marker == 0xFF) { // fill byte before a marker
+        const std::uint8_t marker = *bytes.Byte(pos + 1); // checked above
+        if (marker == 0xFF) {                             // fill byte before a marker
             ++pos;
             continue;
         }
@@ -52,7 +52,8 @@ SegmentSearch FindExifSegment(std::span<const std::uint8_t> head, bool complete)
         }
         if (!bytes.Contains(pos + 2, 2))
             return needMore(pos + 4);
-        const auto length = static_cast<std::int64_t>(*bytes.Unsigned(pos + 2, 2, false)); // checked above
+        const auto length =
+            static_cast<std::int64_t>(*bytes.Unsigned(pos + 2, 2, false)); // checked above
         if (length < 2)
             return {};
         const std::int64_t content = pos + 4;

@@ -84,9 +84,10 @@ std::optional<std::optional<ExifError>> clsEXIF::ReadWholeSegment(const std::str
         if (found.outcome != SegmentSearch::Outcome::Found)
             return std::nullopt;
         refusal_.clear();
-        return Assign(std::span<const std::uint8_t>(head_).subspan(
-                          static_cast<std::size_t>(found.offset), static_cast<std::size_t>(found.length)),
-                      "Data lies outside the Exif segment.");
+        return Assign(
+            std::span<const std::uint8_t>(head_).subspan(static_cast<std::size_t>(found.offset),
+                                                         static_cast<std::size_t>(found.length)),
+            "Data lies outside the Exif segment.");
     }
 }
 

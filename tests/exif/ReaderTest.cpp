@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include <cstring>
 #include <functional>
 
@@ -61,10 +64,14 @@ TEST(Reader, StatesFollowTheLastFile) {
     reader.ImageFile(exif);
     EXPECT_EQ(reader.State(), ParseState::Parsed);
     EXPECT_EQ(reader.ListInfo(), "Make: Canon\r\nModel: EOS\r\n");
-    const auto records = reader.Records();
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].Name + "=" + records[0].Text, "Make=Canon");
-    EXPECT_EQ(records[1].Name + "=" + records[1].Text, "Model=EOS");
+    const auto entriesOf = [](const clsEXIF& r) {
+        std::vector<std::string> entries;
+        r.ForEachEntry([&](std::string_view name, std::string_view text) {
+            entries.push_back(std::string(name) + "=" + std::string(text));
+        });
+        return entries;
+    };
+    EXPECT_EQ(entriesOf(reader), (std::vector<std::string>{"Make=Canon", "Model=EOS"}));
     EXPECT_EQ(reader.ReadRefusal(), "");
     std::string text;
     EXPECT_EQ(reader.MetaInfo(305, text), 0);
@@ -74,7 +81,7 @@ TEST(Reader, StatesFollowTheLastFile) {
     reader.ImageFile(plain);
     EXPECT_EQ(reader.ImageFile(), plain);
     EXPECT_EQ(reader.ListInfo(), "File is not in EXIF format.");
-    EXPECT_TRUE(reader.Records().empty()); // never the earlier file's entries
+    EXPECT_TRUE(entriesOf(reader).empty()); // never the earlier file's entries
     EXPECT_EQ(reader.ReadRefusal(), "");
     text = "kept";
     int number = 0;
@@ -101,7 +108,7 @@ TEST(Reader, StatesFollowTheLastFile) {
         EXPECT_EQ(source, "ReadMetaInfo");
         EXPECT_EQ(reader.ImageFile(), path);
         EXPECT_EQ(reader.ListInfo(), "Could not open the file.");
-        EXPECT_TRUE(reader.Records().empty());
+        EXPECT_TRUE(entriesOf(reader).empty());
         EXPECT_EQ(ErrorOf([&] { reader.MetaInfo(271, text); }, &number), "Error parsing the file.");
         EXPECT_EQ(number, 11);
         EXPECT_EQ(text, "kept");
