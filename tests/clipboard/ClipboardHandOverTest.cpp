@@ -173,6 +173,19 @@ TEST_F(ClipboardHandOverTest, WithoutOurTextOnTheClipboardTheManagerIsNotAsked) 
             xclip.write("copied elsewhere");
             xclip.closeWriteChannel();
             ASSERT_TRUE(xclip.waitForFinished());
+            // Its server may take the selection a little after it returns: wait until the
+            // clipboard answers with its text (our event loop runs meanwhile, so a paste that
+            // still reaches us is answered too).
+            QByteArray pasted;
+            for (int tries = 0; tries < 200 && pasted != "copied elsewhere"; ++tries) {
+                QProcess paste;
+                paste.start("xclip", {"-selection", "clipboard", "-o"});
+                ASSERT_TRUE(paste.waitForStarted());
+                while (paste.state() != QProcess::NotRunning)
+                    QTest::qWait(5);
+                pasted = paste.readAllStandardOutput();
+            }
+            ASSERT_EQ(pasted, "copied elsewhere");
         }
         int exits = 0;
         bool visibleAtExit = false;
