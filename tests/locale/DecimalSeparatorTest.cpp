@@ -200,6 +200,8 @@ TEST_F(WindowAndCommand, GiveTheSameBytes) {
         const char* xResolution; // so that agreeing on a wrong separator fails too
     };
     const std::string made = made_.string();
+    const std::string leaks = (made_ / "leaks.supp").string();
+    std::ofstream(leaks) << "leak:__argz_add_sep\n";
     Form1& w = LoadedForm();
     for (const Case& c : std::vector<Case>{
              {{{"LC_ALL", "C"}}, "72.0"},
@@ -224,8 +226,11 @@ TEST_F(WindowAndCommand, GiveTheSameBytes) {
         for (const ResultRow& row : ResultRows(w.ResultsModel()))
             window += row.tag.toStdString() + "\t" + row.value.toStdString() + "\n";
 
+        // In the sanitizer build the command reports glibc's LOCPATH list as a leak on
+        // standard error; that list is the C library's, kept for the process's life.
         const std::string command =
-            Output(Quote(extract) + " --ini " + Quote(emptyIni.toStdString()) + " " +
+            Output("LSAN_OPTIONS=suppressions=" + Quote(leaks) + ":print_suppressions=0 " +
+                   Quote(extract) + " --ini " + Quote(emptyIni.toStdString()) + " " +
                    Quote(photo.toStdString()) + " 2>&1");
         EXPECT_EQ(window, command);
         EXPECT_NE(window.find(std::string("XResolution:\t") + c.xResolution + "\n"),
