@@ -50,16 +50,21 @@ const parseback::Json* Member(const parseback::Json& object, std::string_view ke
 
 // The named entries as the rows show them, up to the first text that holds a line break
 // (the rows split that one, as the window does): the row rule must agree with the records.
-void CheckRows(const cli::FileResult& r) {
+void CheckRows(const cli::FileResult& r, const exif::clsEXIF& reader) {
+    // The named rows follow the reader's entries up to the first text that holds a line break,
+    // shown or not: from there the rows split the listing as the window does.
     std::vector<ResultRow> fromRecords{{"FILE", r.path}};
     bool complete = true;
-    for (const cli::EntryText& e : r.entries) {
-        if (e.text.find("\r\n") != std::string::npos) {
+    reader.ForEachEntry([&](std::string_view name, std::string_view text) {
+        if (!complete)
+            return;
+        if (text.find("\r\n") != std::string_view::npos) {
             complete = false;
-            break;
+            return;
         }
-        fromRecords.push_back({e.name + ":", e.text});
-    }
+        if (IsShownEntry(name))
+            fromRecords.push_back({std::string(name) + ":", std::string(text)});
+    });
     std::vector<ResultRow> named;
     for (const ResultRow& row : ResultRowsForFile(r.path, r.info))
         if (!row.tag.empty())
@@ -188,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const cli::EntryText& e : result.entries)
         Check(IsUtf8(e.name) && IsUtf8(e.text), "a record that is not UTF-8");
 
-    CheckRows(result);
+    CheckRows(result, reader);
     CheckJson(result);
     CheckCsv(result);
     CheckTerminal(result);
