@@ -58,6 +58,20 @@ bool StartDisplay() {
     return true;
 }
 
+// A loaded, shown window with scripted services.
+struct ShownWindow {
+    explicit ShownWindow(const QString& folder)
+        : w(folder, Services{&dialogs, &fileDialogs, &shell, &settings}) {
+        w.Form_Load();
+        w.show();
+    }
+    FakeDialogs dialogs;
+    FakeFileDialogs fileDialogs;
+    FakeShell shell;
+    Settings settings;
+    Form1 w;
+};
+
 class ClipboardHandOverTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -109,13 +123,8 @@ protected:
 
 TEST_F(ClipboardHandOverTest, ClosingHidesTheWindowAndHandsTheCopiedTextToTheManager) {
     StartManager();
-    FakeDialogs dialogs;
-    FakeFileDialogs fileDialogs;
-    FakeShell shell;
-    Settings settings;
-    Form1 w(scratch.path(), Services{&dialogs, &fileDialogs, &shell, &settings});
-    w.Form_Load();
-    w.show();
+    ShownWindow shown(scratch.path());
+    Form1& w = shown.w;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ListModel& results = w.ResultsModel();
     for (const auto& [tag, value] : {std::pair{"Make:", "Acme"}, {"UserComment:", "Ключ ✓ 😀"}}) {
@@ -154,13 +163,8 @@ TEST_F(ClipboardHandOverTest, WithoutOurTextOnTheClipboardTheManagerIsNotAsked) 
         SCOPED_TRACE(copiedElsewhere ? "another program copied since" : "nothing copied");
         StartManager();
         QGuiApplication::clipboard()->clear();
-        FakeDialogs dialogs;
-        FakeFileDialogs fileDialogs;
-        FakeShell shell;
-        Settings settings;
-        Form1 w(scratch.path(), Services{&dialogs, &fileDialogs, &shell, &settings});
-        w.Form_Load();
-        w.show();
+        ShownWindow shown(scratch.path());
+        Form1& w = shown.w;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         if (copiedElsewhere) {
             w.ResultsModel().AppendRow("Make:");
