@@ -13,7 +13,6 @@
 #include "ui/ListModel.h"
 
 #include <QFile>
-#include <QLocale>
 
 #include <algorithm>
 #include <stdexcept>
