@@ -1,6 +1,6 @@
 #include "filelist/AddFolder.h"
 
-#include "filelist/ScannedFiles.h"
+#include "filelist/ScanThread.h"
 #include "filelist/WindowScanHost.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
@@ -59,21 +59,19 @@ void AddAllFilesInFolder(Dialogs& dialogs, FileDialogs& fileDialogs, Settings& s
     BusyPointerHold busy(window);
     op.Step(110, [&] { busy.Take(); });
     WindowScanHost host(window, reporter);
-    FolderList folders;
-    op.Step(112, [&] { folders = {{folder.toStdString() + '/'}}; });
-    op.Step(114, [&] { GetSubDirectories2016(folders, true, host); });
-    if (host.Stopped())
+    // The walk and the listing run on a thread of their own while this one waits in the event
+    // loop; their rows land as one block when they end, after any row another source added
+    // meanwhile.
+    std::optional<std::vector<std::string>> rows;
+    op.Step(114, [&] {
+        rows = ScanWhileWaiting(folder.toStdString(), ExtensionPattern(extension.toStdString()),
+                                host, [&](int step, std::exception_ptr failure) {
+                                    op.Step(step, [&] { std::rethrow_exception(failure); });
+                                });
+    });
+    if (host.Stopped() || !rows)
         return;
-    // The listing yields, but its rows land as one block when it ends, after any row another
-    // source added meanwhile.
-    std::vector<std::string> rows;
-    ForEachScannedFile(
-        folders, ExtensionPattern(extension.toStdString()),
-        [&](int step, const std::function<void()>& body) { op.Step(step, body); }, host,
-        [&](const std::string& path) { rows.push_back(path); });
-    if (host.Stopped())
-        return;
-    for (const std::string& row : rows)
+    for (const std::string& row : *rows)
         fileList.AppendRowUtf8(row);
     op.Step(134, [&] { busy.Release(); });
 }

@@ -1,7 +1,7 @@
 #include "filelist/DropFiles.h"
 
 #include "exif/TextDecoding.h"
-#include "filelist/ScannedFiles.h"
+#include "filelist/ScanThread.h"
 #include "platform/FileAttributes.h"
 #include "ui/ListModel.h"
 
@@ -69,16 +69,15 @@ void DropOnFileList(const QStringList& paths, ListModel& fileList, ScanHost& hos
             Quietly([&] { fileList.AppendRow(path); });
             continue;
         }
-        // Each folder is a scan of its own, its rows one block as in the folder scan.
-        FolderList folders;
-        Quietly([&] { folders = FolderTree(path.toStdString(), host); });
-        std::vector<std::string> rows;
-        ForEachScannedFile(
-            folders, "*.*", [](int, const std::function<void()>& body) { Quietly(body); }, host,
-            [&](const std::string& file) { rows.push_back(file); });
+        // Each folder is a scan of its own, on a thread of its own, its rows one block as in
+        // the folder scan.
+        std::optional<std::vector<std::string>> rows;
+        Quietly([&] { rows = ScanWhileWaiting(path.toStdString(), "*.*", host, {}); });
         if (host.Stopped())
             return;
-        for (const std::string& row : rows)
+        if (!rows)
+            continue;
+        for (const std::string& row : *rows)
             Quietly([&] { fileList.AppendRowUtf8(row); });
     }
 }

@@ -21,7 +21,8 @@ bool IsUtf8(std::string_view name) {
 
 } // namespace
 
-std::vector<std::string> ListFilesInFolder(const std::string& folder, const std::string& pattern) {
+std::vector<std::string> ListFilesInFolder(const std::string& folder, const std::string& pattern,
+                                           const std::function<bool()>& stopped) {
     const std::string prefix = !folder.empty() && folder.back() == '/' ? folder : folder + '/';
     std::vector<std::string> names;
     DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
@@ -29,6 +30,9 @@ std::vector<std::string> ListFilesInFolder(const std::string& folder, const std:
         return names;
     }
     while (const dirent* entry = ::readdir(dir)) {
+        if (stopped && stopped()) {
+            break;
+        }
         const std::string_view name(entry->d_name);
         // Devices, pipes, sockets and links are candidates too; the open test sorts them.
         if (entry->d_type == DT_DIR || name == "." || name == "..") {

@@ -37,7 +37,9 @@ void ForEachScannedFile(const FolderList& folders, const std::string& pattern,
         std::string folder;
         std::vector<std::string> names;
         step(118, [&] { folder = entry.path.substr(0, entry.path.size() - 1); });
-        step(120, [&] { names = ListFilesInFolder(folder, pattern); });
+        step(120, [&] {
+            names = ListFilesInFolder(folder, pattern, [&host] { return host.Stopped(); });
+        });
         for (const std::string& name : names) { // 122
             if (!yield()) {
                 return;
