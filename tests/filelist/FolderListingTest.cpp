@@ -59,5 +59,20 @@ TEST_F(FolderListingTest, MissingFolderListsNothing) {
     EXPECT_EQ(List(Folder() + "/b.jpg", "*.*"), QStringList());
 }
 
+// A stop asked for part way ends the listing there: a folder of many files is not listed to the
+// end after the window closed.
+TEST_F(FolderListingTest, AStoppedListingEndsWhereItStands) {
+    int asked = 0;
+    const auto stopAfter = [&](int entries) {
+        asked = 0;
+        return ListFilesInFolder(Folder().toStdString(), "*.*", [&] { return ++asked > entries; });
+    };
+    EXPECT_TRUE(stopAfter(0).empty());
+    EXPECT_EQ(asked, 1);
+    EXPECT_LE(stopAfter(3).size(), 3u);
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(stopAfter(1000).size(), 11u);
+}
+
 } // namespace
 } // namespace fennaway
