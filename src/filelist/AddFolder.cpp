@@ -62,7 +62,7 @@ void AddAllFilesInFolder(Dialogs& dialogs, FileDialogs& fileDialogs, Settings& s
     // The walk and the listing run on a thread of their own while this one waits in the event
     // loop; their rows land as one block when they end, after any row another source added
     // meanwhile.
-    std::optional<std::vector<std::string>> rows;
+    std::optional<RowBlock> rows;
     op.Step(114, [&] {
         rows = ScanWhileWaiting(folder.toStdString(), ExtensionPattern(extension.toStdString()),
                                 host, [&](int step, std::exception_ptr failure) {
@@ -71,8 +71,7 @@ void AddAllFilesInFolder(Dialogs& dialogs, FileDialogs& fileDialogs, Settings& s
     });
     if (host.Stopped() || !rows)
         return;
-    for (const std::string& row : *rows)
-        fileList.AppendRowUtf8(row);
+    op.Step(128, [&] { fileList.AppendRows(std::move(*rows)); });
     op.Step(134, [&] { busy.Release(); });
 }
 

@@ -71,14 +71,13 @@ void DropOnFileList(const QStringList& paths, ListModel& fileList, ScanHost& hos
         }
         // Each folder is a scan of its own, on a thread of its own, its rows one block as in
         // the folder scan.
-        std::optional<std::vector<std::string>> rows;
+        std::optional<RowBlock> rows;
         Quietly([&] { rows = ScanWhileWaiting(path.toStdString(), "*.*", host, {}); });
         if (host.Stopped())
             return;
         if (!rows)
             continue;
-        for (const std::string& row : *rows)
-            Quietly([&] { fileList.AppendRowUtf8(row); });
+        Quietly([&] { fileList.AppendRows(std::move(*rows)); });
     }
 }
 

@@ -39,7 +39,7 @@ ScanThread::~ScanThread() {
 }
 
 void ScanThread::Scan(const std::string& folder, const std::string& pattern) {
-    std::vector<std::string> files;
+    RowBlock files;
     try {
         Host host(*this);
         const StepRunner step = [&](int number, const std::function<void()>& body) {
@@ -57,9 +57,9 @@ void ScanThread::Scan(const std::string& folder, const std::string& pattern) {
         step(114, [&] { GetSubDirectories2016(folders, true, host); });
         if (!host.Stopped())
             ForEachScannedFile(folders, pattern, step, host,
-                               [&](const std::string& path) { files.push_back(path); });
+                               [&](const std::string& path) { files.Add(path); });
     } catch (...) {
-        // Out of memory outside every step: the scan ends with what it found.
+        // Out of memory or offsets outside every step: the scan ends with what it found.
     }
     {
         std::lock_guard lock(mutex_);
@@ -121,15 +121,14 @@ void ScanThread::Stop() {
     handedBack_.notify_all();
 }
 
-std::vector<std::string> ScanThread::TakeFiles() {
+RowBlock ScanThread::TakeFiles() {
     std::lock_guard lock(mutex_);
     return std::move(files_);
 }
 
-std::optional<std::vector<std::string>> ScanWhileWaiting(const std::string& folder,
-                                                         const std::string& pattern,
-                                                         ScanHost& window,
-                                                         const ScanThread::StepFailed& stepFailed) {
+std::optional<RowBlock> ScanWhileWaiting(const std::string& folder, const std::string& pattern,
+                                         ScanHost& window,
+                                         const ScanThread::StepFailed& stepFailed) {
     ScanThread scan(folder, pattern, window, stepFailed, [] { WakeEventLoop(); });
     // Asleep in the event loop until input comes or the scan wakes it: never in a call of the
     // scan's, so a folder that takes seconds to list holds up no input.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filelist/ScanHost.h"
+#include "ui/RowBlock.h"
 
 #include <condition_variable>
 #include <exception>
@@ -9,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace fennaway {
 
@@ -41,7 +41,7 @@ public:
     // The scan ends at its next check; what it would hand over is dropped.
     void Stop();
     // The paths found, in the scan's order, once it has ended.
-    std::vector<std::string> TakeFiles();
+    RowBlock TakeFiles();
 
 private:
     class Host;
@@ -58,7 +58,7 @@ private:
     const std::function<void()>* handedOver_ = nullptr;
     bool stop_ = false;
     bool ended_ = false;
-    std::vector<std::string> files_;
+    RowBlock files_;     // packed here, so the window's thread takes them without a copy
     std::thread thread_; // last: starts once the rest is ready
 };
 
@@ -66,9 +66,8 @@ private:
 // its own while this thread waits in the event loop; failures are shown here as ScanThread
 // says. Nothing when `window` stops (the window closed) before the scan ends; the scan's
 // thread has ended by the time this returns.
-std::optional<std::vector<std::string>> ScanWhileWaiting(const std::string& folder,
-                                                         const std::string& pattern,
-                                                         ScanHost& window,
-                                                         const ScanThread::StepFailed& stepFailed);
+std::optional<RowBlock> ScanWhileWaiting(const std::string& folder, const std::string& pattern,
+                                         ScanHost& window,
+                                         const ScanThread::StepFailed& stepFailed);
 
 } // namespace fennaway

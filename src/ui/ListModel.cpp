@@ -1,5 +1,7 @@
 #include "ui/ListModel.h"
 
+#include "ui/RowBlock.h"
+
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -143,6 +145,33 @@ int ListModel::AppendRowUtf8(std::string_view text) {
         QMetaObject::invokeMethod(this, &ListModel::ShowPendingRows, Qt::QueuedConnection);
     }
     return row;
+}
+
+int ListModel::AppendRows(RowBlock&& block) {
+    const int first = RowCount();
+    const std::size_t count = block.Size();
+    if (count == 0) {
+        return first;
+    }
+    if (count > static_cast<std::size_t>(std::numeric_limits<int>::max() - first)) {
+        throw std::length_error("The list is full.");
+    }
+    const std::size_t base = pool_.Adopt(std::move(block.pool_));
+    cells_.GrowBy(count * stride_);
+    for (std::size_t i = 0; i < count; ++i) {
+        Span span = block.spans_[i];
+        if (span.length != 0) {
+            span.offset += static_cast<std::uint32_t>(base);
+        }
+        Cell(first + static_cast<int>(i), 0) = span;
+    }
+    checked_.resize(checked_.size() + count, false);
+    std::vector<Span>().swap(block.spans_);
+    if (!showQueued_) {
+        showQueued_ = true;
+        QMetaObject::invokeMethod(this, &ListModel::ShowPendingRows, Qt::QueuedConnection);
+    }
+    return first;
 }
 
 void ListModel::ShowPendingRows() {

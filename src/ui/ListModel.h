@@ -16,6 +16,8 @@
 
 namespace fennaway {
 
+class RowBlock;
+
 // The model behind both lists: columns with captions and widths, rows with a text, sub-items
 // and (when checkable) a tick box. Positions are 0-based here; a position beyond the row
 // count throws std::out_of_range. Row references are QPersistentModelIndex.
@@ -38,6 +40,9 @@ public:
     int AppendRow(const QString& text);
     // The same for UTF-8 text, which the list keeps as it comes (a run appends its rows so).
     int AppendRowUtf8(std::string_view text);
+    // Appends the rows of `block` in its order, taking its texts without copying them; returns
+    // the position of the first. Views learn of them as of rows appended one by one.
+    int AppendRows(RowBlock&& block);
     QString Text(int row) const;
     void SetText(int row, const QString& text);
     // Sub-item k (k >= 1) is shown in column k.

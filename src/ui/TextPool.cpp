@@ -1,6 +1,7 @@
 #include "ui/TextPool.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -52,6 +53,23 @@ TextPool::Span TextPool::Add(const char* units, std::size_t length) {
     std::copy(units, units + length, At(span));
     stored_ += length;
     return span;
+}
+
+std::size_t TextPool::Adopt(TextPool&& other) {
+    const std::size_t base = chunks_.size() * kChunkUnits;
+    if (other.chunks_.empty()) {
+        return base;
+    }
+    if (base + other.chunks_.size() * kChunkUnits > kMaxOffset) {
+        throw std::length_error("The list holds too much text.");
+    }
+    // The rest of this pool's last chunk stays unused: the adopted texts keep their places.
+    chunks_.reserve(chunks_.size() + other.chunks_.size());
+    std::move(other.chunks_.begin(), other.chunks_.end(), std::back_inserter(chunks_));
+    fill_ = other.fill_;
+    stored_ += other.stored_;
+    other.Clear();
+    return base;
 }
 
 void TextPool::Clear() {

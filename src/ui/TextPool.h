@@ -22,6 +22,15 @@ public:
 
     static constexpr std::size_t kChunkUnits = std::size_t{1} << 19; // 512 KiB of UTF-8
 
+    TextPool() = default;
+    // A pool moved from is empty, ready for new texts.
+    TextPool(TextPool&& other) noexcept { Swap(other); }
+    TextPool& operator=(TextPool&& other) noexcept {
+        TextPool taken(std::move(other));
+        Swap(taken);
+        return *this;
+    }
+
     // Stores a copy of `length` bytes; throws std::length_error when the offsets run out.
     Span Add(const char* units, std::size_t length);
     char* At(Span span) { return Chunk(span) + span.offset % kChunkUnits; }
@@ -33,6 +42,10 @@ public:
     bool HasRoomFor(std::size_t length) const;
     void Clear();
     void Swap(TextPool& other) noexcept;
+    // Takes every text of `other` without copying it, in chunks after this pool's own, and
+    // returns what to add to the offsets of `other`'s spans. `other` is left empty; nothing
+    // changes when the offsets would run out (std::length_error).
+    std::size_t Adopt(TextPool&& other);
 
 private:
     char* Chunk(Span span) const { return chunks_[span.offset / kChunkUnits].get(); }

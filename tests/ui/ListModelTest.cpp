@@ -1,5 +1,7 @@
 #include "ui/ListModel.h"
 
+#include "ui/RowBlock.h"
+
 #include "support/QtApp.h"
 
 #include <QAbstractItemModelTester>
@@ -49,6 +51,12 @@ TEST_F(ListModelTest, PassesTheModelTesterThroughEveryOperation) {
     model.SetColumnWidthTwips(1, 100);
     model.RemoveRow(0);
     model.RemoveRow(model.RowCount() - 1);
+    RowBlock block;
+    for (const char* text : {"block1", "", "block3"})
+        block.Add(text);
+    const int first = model.AppendRows(std::move(block));
+    EXPECT_EQ(first, model.RowCount() - 3);
+    EXPECT_EQ(model.Text(model.RowCount() - 1), "block3");
     model.AppendRow("unseen"); // removed before views heard of it
     model.Clear();
     model.AppendRow("again");
@@ -237,7 +245,7 @@ TEST_F(ListModelTest, RowReferencesFollowTheirRow) {
 
 TEST_F(ListModelTest, ManyRewritesKeepEveryText) {
     // Texts share chunks of one pool, rewritten in place or repacked; a rare text is longer
-    // than a chunk. Compare with a plain copy.
+    // than a chunk; blocks of rows bring chunks of their own. Compare with a plain copy.
     ListModel model(true);
     AddResultColumns(model);
     std::vector<std::pair<QString, QString>> expected;
@@ -253,7 +261,15 @@ TEST_F(ListModelTest, ManyRewritesKeepEveryText) {
     };
     for (int step = 0; step < 20000; ++step) {
         const unsigned action = random() % 10;
-        if (action < 3 || expected.empty()) {
+        if (action == 2) {
+            // A block packed apart from the list, its texts taken over without a copy.
+            RowBlock block;
+            for (unsigned n = random() % 7; n > 0; --n) {
+                expected.emplace_back(n == 3 ? QString() : someText(), QString());
+                block.Add(expected.back().first.toStdString());
+            }
+            model.AppendRows(std::move(block));
+        } else if (action < 3 || expected.empty()) {
             expected.emplace_back(someText(), QString());
             if (action % 2 == 0) {
                 model.AppendRow(expected.back().first);
