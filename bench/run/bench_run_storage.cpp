@@ -11,8 +11,6 @@
 #include "support/InputGaps.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QProcess>
 
 #include <cstdio>
@@ -89,19 +87,6 @@ double RunExtract(const QString& program, const QString& ini, const QStringList&
     return Seconds(Clock::now() - start);
 }
 
-// The probe on the window while nothing runs, for as long as the run took.
-double IdleGapMs(BenchWindow& window, double seconds) {
-    InputGaps probe(window.Form());
-    probe.Start();
-    QEventLoop loop;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < static_cast<qint64>(seconds * 1000) + 1)
-        loop.processEvents(QEventLoop::WaitForMoreEvents, 5);
-    probe.Stop();
-    return probe.LongestMs();
-}
-
 void Print(const char* label, const std::vector<double>& values, const char* unit) {
     std::vector<double> sorted = values;
     std::sort(sorted.begin(), sorted.end());
@@ -163,7 +148,7 @@ int main(int argc, char** argv) {
         const double run = window.Run();
         probe.Stop();
         gaps.push_back(probe.LongestMs());
-        idleGaps.push_back(IdleGapMs(window, run));
+        idleGaps.push_back(IdleLongestGapMs(window.Form(), run));
         if (cold)
             DropFromCache(paths);
         const double command = RunExtract(extract, window.IniPath(), paths, jobs);

@@ -5,7 +5,12 @@
 // longest gap between two handled presses. Then the walk and the listing alone, without a
 // window, to show where the time goes.
 //
+// `one-folder`: the same click on one folder that holds 200,000 *.jpg files, while the probe
+// posts key presses; its longest gap against the same probe on the idle window for as long as
+// the scan took, in the same repeat (so under the same load).
+//
 //   bench_scan [repeats=7] [folders=1000] [files-per-folder=100]
+//   bench_scan one-folder [repeats=7] [files=200000]
 
 #include "app/MainWindow.h"
 #include "filelist/ScannedFiles.h"
@@ -27,6 +32,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include <fcntl.h>
@@ -100,9 +107,89 @@ double TimeFind(const QString& tree, int expected) {
     return seconds;
 }
 
+void Print(const char* label, const std::vector<double>& values, const char* unit) {
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("%-30s median %8.3f %s  range %.3f to %.3f  [", label, Median(values), unit,
+                sorted.front(), sorted.back());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        std::printf(i ? " %.3f" : "%.3f", values[i]);
+    std::printf("]\n");
+}
+
+// A window set up as a user meets it, whose folder chooser picks `folder`.
+struct ShownWindow {
+    ShownWindow(const QString& folder, const QString& programFolder) : picker(folder) {
+        QDir(programFolder).mkpath(QStringLiteral("x"));
+        QFile::copy(QStringLiteral(FENNAWAY_SKIN_FILE), programFolder + QStringLiteral("/x/o.cjs"));
+        form =
+            std::make_unique<Form1>(programFolder, Services{&dialogs, &picker, nullptr, &settings});
+        form->SetExitHandler([] {});
+        form->Form_Load();
+        form->show();
+        QApplication::processEvents();
+    }
+    ScriptedDialogs dialogs;
+    PickTree picker;
+    Settings settings;
+    std::unique_ptr<Form1> form;
+};
+
+int OneFolder(int argc, char** argv) {
+    const int repeats = argc > 2 ? std::atoi(argv[2]) : 7;
+    const int files = argc > 3 ? std::atoi(argv[3]) : 200000;
+    if (repeats < 1 || files < 1)
+        Fail("usage: bench_scan one-folder [repeats] [files]");
+    UseOffscreenPlatform();
+    QApplication app(argc, argv);
+    QTemporaryDir treeDir, settingsDir, programDir;
+    if (!treeDir.isValid() || !settingsDir.isValid() || !programDir.isValid())
+        Fail("cannot make a temporary folder");
+    for (int i = 0; i < files; ++i) {
+        const QByteArray path =
+            QFile::encodeName(QStringLiteral("%1/photo%2.jpg").arg(treeDir.path()).arg(i));
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+        if (fd < 0)
+            Fail("cannot make a file");
+        ::close(fd);
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    ShownWindow window(treeDir.path(), programDir.path());
+    Form1& form = *window.form;
+
+    std::printf("one folder of %d *.jpg files, %d repeats; idle probe after each scan\n", files,
+                repeats);
+    std::vector<double> scans, gaps, idleGaps, ratios;
+    for (int r = 0; r < repeats; ++r) {
+        form.FileListModel().Clear();
+        QApplication::processEvents();
+        InputGaps probe(form);
+        probe.Start();
+        const auto start = Clock::now();
+        form.PushButton3_Click();
+        const double seconds = Seconds(Clock::now() - start);
+        probe.StopPosting();
+        QApplication::processEvents(); // presses that waited through the end count too
+        probe.Stop();
+        if (form.FileListModel().RowCount() != files)
+            Fail("the scan listed another number of files");
+        scans.push_back(seconds);
+        gaps.push_back(probe.LongestMs());
+        idleGaps.push_back(IdleLongestGapMs(form, seconds));
+        ratios.push_back(gaps.back() / idleGaps.back());
+    }
+    Print("scan s", scans, "s ");
+    Print("longest gap in the scan", gaps, "ms");
+    Print("longest gap, idle window", idleGaps, "ms");
+    Print("scan gap / idle gap", ratios, "x ");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "one-folder") == 0)
+        return OneFolder(argc, argv);
     const int repeats = argc > 1 ? std::atoi(argv[1]) : 7;
     const int folders = argc > 2 ? std::atoi(argv[2]) : 1000;
     const int files = argc > 3 ? std::atoi(argv[3]) : 100;

@@ -7,7 +7,9 @@
 #include "support/Basics.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QObject>
 
@@ -117,5 +119,19 @@ private:
     std::atomic<int> posted_ = 0;
     std::thread poster_;
 };
+
+// The same probe on `target` while nothing runs, for `seconds`: what the machine's load alone
+// makes input wait, the reference for a busy window's gaps measured in the same run.
+inline double IdleLongestGapMs(QObject& target, double seconds) {
+    InputGaps probe(target);
+    probe.Start();
+    QEventLoop loop;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < static_cast<qint64>(seconds * 1000) + 1)
+        loop.processEvents(QEventLoop::WaitForMoreEvents, 5);
+    probe.Stop();
+    return probe.LongestMs();
+}
 
 } // namespace fennaway::bench
