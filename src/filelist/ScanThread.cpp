@@ -130,6 +130,9 @@ std::optional<RowBlock> ScanWhileWaiting(const std::string& folder, const std::s
                                          ScanHost& window,
                                          const ScanThread::StepFailed& stepFailed) {
     ScanThread scan(folder, pattern, window, stepFailed, [] { WakeEventLoop(); });
+    // Input meets every scan at least once, however soon it ends, as when the window's thread
+    // yielded for each folder it searched.
+    YieldToEventLoop();
     // Asleep in the event loop until input comes or the scan wakes it: never in a call of the
     // scan's, so a folder that takes seconds to list holds up no input.
     const auto until = [](const std::function<bool()>& done) {
