@@ -56,12 +56,16 @@ std::size_t SafeBareRead(const std::string& path) {
     return n > 0 ? static_cast<std::size_t>(n) + static_cast<unsigned char>(buf[0]) : 0;
 }
 
+// The listing goes into one string that keeps its room, as the programs take it.
+std::string listing;
+
 // The parse and listing of one file's first bytes held in memory. A function of its own so
 // that callgrind can count it alone (--toggle-collect=*ParseAndList*).
 [[gnu::noinline]] std::size_t ParseAndList(fennaway::exif::clsEXIF& reader, const std::string& path,
                                            const std::vector<std::uint8_t>& bytes) {
     const auto error = reader.TryParseBytes(path, bytes);
-    return reader.ListInfo().size() + (error ? 1 : 0);
+    reader.ListInfo(listing);
+    return listing.size() + (error ? 1 : 0);
 }
 
 // Median per-file time in nanoseconds of `rounds` passes over all files.
@@ -98,7 +102,8 @@ int main(int argc, char** argv) {
     series.push_back({"clsEXIF ImageFile + ListInfo",
                       [&](const std::string& path) {
                           const auto error = reader.TryImageFile(path);
-                          return reader.ListInfo().size() + (error ? 1 : 0);
+                          reader.ListInfo(listing);
+                          return listing.size() + (error ? 1 : 0);
                       },
                       {}});
     // The parse and listing alone, from the first 4096 bytes held in memory.
