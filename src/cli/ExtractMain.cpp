@@ -198,7 +198,9 @@ int main(int argc, char** argv) {
         const cli::ResultParts parts =
             machineFormat ? cli::ResultParts::Entries : cli::ResultParts::Rows;
         cli::ReadInOrder(next, options.jobs, makeReader, parts, [&](cli::FileResult& result) {
-            if (result.state == exif::ParseState::Failed && IsDirectory(result.path))
+            // Only a path that gave no bytes can be a folder: no look at the others.
+            if (result.state == exif::ParseState::Failed && result.error == exif::kFileNotFound &&
+                IsDirectory(result.path))
                 result.error = kFolderMessage;
             format->File(result, out.Buffer());
             if (result.Failed()) {

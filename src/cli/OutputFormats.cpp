@@ -178,24 +178,30 @@ std::unique_ptr<OutputFormat> MakeOutputFormat(OutputMode mode) {
 }
 
 void AppendEscapedCell(std::string& out, std::string_view cell) {
-    for (const char c : cell) {
-        switch (c) {
+    // Runs without an escaped byte go in whole: most cells have none.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        const char* escape = nullptr;
+        switch (cell[i]) {
         case '\\':
-            out += "\\\\";
+            escape = "\\\\";
             break;
         case '\t':
-            out += "\\t";
+            escape = "\\t";
             break;
         case '\r':
-            out += "\\r";
+            escape = "\\r";
             break;
         case '\n':
-            out += "\\n";
+            escape = "\\n";
             break;
         default:
-            out.push_back(c);
+            continue;
         }
+        out.append(cell, from, i - from).append(escape, 2);
+        from = i + 1;
     }
+    out.append(cell, from);
 }
 
 void AppendCsvField(std::string& out, std::string_view field) {
@@ -215,6 +221,19 @@ void AppendCsvField(std::string& out, std::string_view field) {
 void AppendJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
     while (!text.empty()) {
+        // A run of printable ASCII that needs no escape goes in whole.
+        std::size_t plain = 0;
+        while (plain < text.size()) {
+            const auto c = static_cast<unsigned char>(text[plain]);
+            if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\')
+                break;
+            ++plain;
+        }
+        if (plain > 0) {
+            out.append(text.data(), plain);
+            text.remove_prefix(plain);
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(text.front());
         if (c >= 0x80) {
             const std::size_t n = exif::Utf8SequenceLength(
@@ -246,11 +265,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
             out += "\\t";
             break;
         default:
-            if (c < 0x20 || c == 0x7F) {
-                AppendHexByte(out, "\\u00", c);
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
+            AppendHexByte(out, "\\u00", c); // the other controls and DEL
         }
     }
     out.push_back('"');

@@ -132,7 +132,7 @@ std::span<const std::uint8_t> clsEXIF::WindowOf(const FileWindow& read) {
 std::optional<ParseState> clsEXIF::ReadMetaInfo(std::span<const std::uint8_t> bytes,
                                                 std::string& failure) {
     if (bytes.empty()) {
-        failure = "File not found.";
+        failure = kFileNotFound;
         return std::nullopt;
     }
     const ByteView window(bytes);
