@@ -4,10 +4,17 @@
 #include "export/ReportText.h"
 #include "extract/ResultRows.h"
 
+#include <array>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace fennaway::cli {
 namespace {
@@ -27,6 +34,48 @@ std::string_view MessageOf(const FileResult& r) {
     if (r.Failed() && !r.error.empty())
         return r.error;
     return r.state == exif::ParseState::Parsed ? std::string_view() : std::string_view(r.info);
+}
+
+constexpr std::array<bool, 256> kEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (const unsigned char c : {'\\', '\t', '\r', '\n'})
+        escaped[c] = true;
+    return escaped;
+}();
+
+// Where the next byte from `i` on lies that a row cell writes escaped; the size if none.
+// Sixteen bytes at a time where they are there: maker notes make long cells.
+std::size_t NextEscaped(std::string_view cell, std::size_t i) {
+#if defined(__SSE2__)
+    const __m128i backslash = _mm_set1_epi8('\\'), tab = _mm_set1_epi8('\t');
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; cell.size() - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell.data() + i));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, tab)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit)))
+            return i + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight at a time: a byte equal to one of the four leaves a zero byte in its xor.
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+        const auto zeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+        for (; cell.size() - i >= 8; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, cell.data() + i, 8);
+            const std::uint64_t hit = zeroByte(w ^ (kOnes * '\\')) | zeroByte(w ^ (kOnes * '\t')) |
+                                      zeroByte(w ^ (kOnes * '\r')) | zeroByte(w ^ (kOnes * '\n'));
+            // The lowest flag is exact; a false one can only follow a true one.
+            if (hit != 0)
+                return i + static_cast<std::size_t>(std::countr_zero(hit)) / 8;
+        }
+    }
+    for (; i < cell.size(); ++i)
+        if (kEscaped[static_cast<unsigned char>(cell[i])])
+            return i;
+    return cell.size();
 }
 
 const char* StateName(const FileResult& r) {
@@ -180,25 +229,21 @@ std::unique_ptr<OutputFormat> MakeOutputFormat(OutputMode mode) {
 void AppendEscapedCell(std::string& out, std::string_view cell) {
     // Runs without an escaped byte go in whole: most cells have none.
     std::size_t from = 0;
-    for (std::size_t i = 0; i < cell.size(); ++i) {
-        const char* escape = nullptr;
+    for (std::size_t i = NextEscaped(cell, 0); i < cell.size(); i = NextEscaped(cell, from)) {
+        out.append(cell, from, i - from);
         switch (cell[i]) {
         case '\\':
-            escape = "\\\\";
+            out.append("\\\\", 2);
             break;
         case '\t':
-            escape = "\\t";
+            out.append("\\t", 2);
             break;
         case '\r':
-            escape = "\\r";
-            break;
-        case '\n':
-            escape = "\\n";
+            out.append("\\r", 2);
             break;
         default:
-            continue;
+            out.append("\\n", 2);
         }
-        out.append(cell, from, i - from).append(escape, 2);
         from = i + 1;
     }
     out.append(cell, from);
