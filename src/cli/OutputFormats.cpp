@@ -78,6 +78,38 @@ std::size_t NextEscaped(std::string_view cell, std::size_t i) {
     return cell.size();
 }
 
+// Writes `cell` with \\ \t \r \n escaped at `p`, which has room for twice its size; returns
+// the end. Runs without an escaped byte are copied whole: most cells have none.
+char* WriteEscaped(char* p, std::string_view cell) {
+    std::size_t from = 0;
+    for (std::size_t i = NextEscaped(cell, 0); i < cell.size(); i = NextEscaped(cell, from)) {
+        if (i > from) {
+            std::memcpy(p, cell.data() + from, i - from);
+            p += i - from;
+        }
+        *p++ = '\\';
+        switch (cell[i]) {
+        case '\\':
+            *p++ = '\\';
+            break;
+        case '\t':
+            *p++ = 't';
+            break;
+        case '\r':
+            *p++ = 'r';
+            break;
+        default:
+            *p++ = 'n';
+        }
+        from = i + 1;
+    }
+    if (cell.size() > from) {
+        std::memcpy(p, cell.data() + from, cell.size() - from);
+        p += cell.size() - from;
+    }
+    return p;
+}
+
 const char* StateName(const FileResult& r) {
     if (r.Failed())
         return "Failed";
@@ -101,11 +133,15 @@ public:
     }
 
 private:
+    // Written in place into room for the worst case, then cut to what was written.
     static void AppendRow(std::string& out, std::string_view tag, std::string_view value) {
-        AppendEscapedCell(out, tag);
-        out.push_back('\t');
-        AppendEscapedCell(out, value);
-        out.push_back('\n');
+        const std::size_t start = out.size();
+        out.resize(start + 2 * (tag.size() + value.size()) + 2);
+        char* p = WriteEscaped(out.data() + start, tag);
+        *p++ = '\t';
+        p = WriteEscaped(p, value);
+        *p++ = '\n';
+        out.resize(static_cast<std::size_t>(p - out.data()));
     }
 };
 
@@ -227,26 +263,9 @@ std::unique_ptr<OutputFormat> MakeOutputFormat(OutputMode mode) {
 }
 
 void AppendEscapedCell(std::string& out, std::string_view cell) {
-    // Runs without an escaped byte go in whole: most cells have none.
-    std::size_t from = 0;
-    for (std::size_t i = NextEscaped(cell, 0); i < cell.size(); i = NextEscaped(cell, from)) {
-        out.append(cell, from, i - from);
-        switch (cell[i]) {
-        case '\\':
-            out.append("\\\\", 2);
-            break;
-        case '\t':
-            out.append("\\t", 2);
-            break;
-        case '\r':
-            out.append("\\r", 2);
-            break;
-        default:
-            out.append("\\n", 2);
-        }
-        from = i + 1;
-    }
-    out.append(cell, from);
+    const std::size_t start = out.size();
+    out.resize(start + 2 * cell.size());
+    out.resize(static_cast<std::size_t>(WriteEscaped(out.data() + start, cell) - out.data()));
 }
 
 void AppendCsvField(std::string& out, std::string_view field) {
