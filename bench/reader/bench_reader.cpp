@@ -146,19 +146,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The reader against the safe bare read round by round: a round's series share its load.
-    std::vector<double> perRound;
-    for (int r = 0; r < rounds; ++r)
-        perRound.push_back(series[2].samples[static_cast<std::size_t>(r)] /
-                           series[1].samples[static_cast<std::size_t>(r)]);
-    std::sort(perRound.begin(), perRound.end());
-
     std::printf("%zu files, %d rounds, median per-file time\n", files.size(), rounds);
     for (auto& s : series)
         std::printf("  %-42s %10.0f ns\n", s.name, s.Median());
     const double bare = series[0].Median(), safe = series[1].Median(), ours = series[2].Median();
-    std::printf("reader / safe bare read: %.2f  (goal <= 1.25; per round %.2f-%.2f)\n", ours / safe,
-                perRound.front(), perRound.back());
+    std::printf("reader / safe bare read: %.2f  (goal <= 1.25)\n", ours / safe);
     std::printf("safe bare / bare read:   %.2f\n", safe / bare);
     std::printf("reader / bare read:      %.2f\n", ours / bare);
     std::printf("parse + listing:         %.0f ns a file (goal <= 2000)\n", series[3].Median());
