@@ -7,7 +7,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__)
 #include <tmmintrin.h>
 #endif
 
@@ -231,7 +231,7 @@ inline unsigned PrintableMask(__m128i v) {
 }
 #endif
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__)
 // For each mask of eight bytes: the positions of its set bits, in order, as a byte shuffle
 // (the rest zero), and how many there are.
 struct CompactTable {
@@ -292,7 +292,7 @@ void AppendPrintable(TextBuffer& out, std::span<const std::uint8_t> bytes) {
     // Maker notes are mostly binary, with runs of zeros and of text: blocks without a
     // printable byte are skipped and all-text blocks copied whole; in the others the
     // printable bytes are picked by the bits of their mask.
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__)
     if (HasSsse3())
         p = PackPrintableBlocks(p, b, n);
 #endif
