@@ -126,22 +126,26 @@ const char* StateName(const FileResult& r) {
 
 class RowsFormat final : public OutputFormat {
 public:
+    // A file's rows are written in place into room for the most they can take, then cut to
+    // what was written: no growth check per row. A row takes at most twice its cells and
+    // two bytes; the listing line it comes from holds its cells and a line break after it,
+    // all but the last.
     void File(const FileResult& r, std::string& out) override {
-        AppendRow(out, "FILE", r.path);
+        const std::size_t start = out.size();
+        out.resize(start + 2 * (kFileRowTag.size() + r.path.size()) + 2 + 2 * r.info.size() + 2);
+        char* p = AppendRow(out.data() + start, kFileRowTag, r.path);
         ForEachListingRow(r.info,
-                          [&](std::string_view t, std::string_view v) { AppendRow(out, t, v); });
+                          [&](std::string_view t, std::string_view v) { p = AppendRow(p, t, v); });
+        out.resize(static_cast<std::size_t>(p - out.data()));
     }
 
 private:
-    // Written in place into room for the worst case, then cut to what was written.
-    static void AppendRow(std::string& out, std::string_view tag, std::string_view value) {
-        const std::size_t start = out.size();
-        out.resize(start + 2 * (tag.size() + value.size()) + 2);
-        char* p = WriteEscaped(out.data() + start, tag);
+    static char* AppendRow(char* p, std::string_view tag, std::string_view value) {
+        p = WriteEscaped(p, tag);
         *p++ = '\t';
         p = WriteEscaped(p, value);
         *p++ = '\n';
-        out.resize(static_cast<std::size_t>(p - out.data()));
+        return p;
     }
 };
 

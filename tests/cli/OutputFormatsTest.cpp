@@ -2,6 +2,7 @@
 // the same rules applied a byte at a time.
 #include "cli/OutputFormats.h"
 #include "exif/TextDecoding.h"
+#include "extract/ResultRows.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,33 @@ TEST(CellEscapes, MatchTheRulesByteByByte) {
         std::string json = "x";
         AppendJsonString(json, text);
         EXPECT_EQ(json, "x" + JsonByByte(text));
+    }
+}
+
+// The rows of a file are written into room reserved for the whole listing at once: any
+// listing, however its line breaks, colons and escaped bytes fall, gives the rows that the
+// listing's lines give one by one.
+TEST(RowsOutput, EveryRowOfAnyListing) {
+    const std::string pieces[] = {"Make: Canon", "\r\n",      ":",        " ",
+                                  ": ",          "Tag #5: x", "\\",       "\t",
+                                  "\r",          "\n",        "\xC3\xA9", "abcdefghijklmnopq"};
+    const auto format = fennaway::cli::MakeOutputFormat(fennaway::cli::OutputMode::Rows);
+    std::mt19937 random(5);
+    for (int round = 0; round < 3000; ++round) {
+        fennaway::cli::FileResult result;
+        const int count = static_cast<int>(random() % 16);
+        for (int k = 0; k < count; ++k)
+            result.info += pieces[random() % std::size(pieces)];
+        result.path = pieces[random() % std::size(pieces)];
+        SCOPED_TRACE(testing::PrintToString(result.info));
+        std::string want = "before" + std::string("FILE\t") + EscapedByByte(result.path) + "\n";
+        fennaway::ForEachListingRow(result.info, [&](std::string_view tag, std::string_view value) {
+            want +=
+                EscapedByByte(std::string(tag)) + "\t" + EscapedByByte(std::string(value)) + "\n";
+        });
+        std::string out = "before";
+        format->File(result, out);
+        EXPECT_EQ(out, want);
     }
 }
 
