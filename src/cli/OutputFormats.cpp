@@ -43,69 +43,75 @@ constexpr std::array<bool, 256> kEscaped = [] {
     return escaped;
 }();
 
-// Where the next byte from `i` on lies that a row cell writes escaped; the size if none.
-// Sixteen bytes at a time where they are there: maker notes make long cells.
-std::size_t NextEscaped(std::string_view cell, std::size_t i) {
-#if defined(__SSE2__)
-    const __m128i backslash = _mm_set1_epi8('\\'), tab = _mm_set1_epi8('\t');
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    for (; cell.size() - i >= 16; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell.data() + i));
-        const __m128i hit =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, tab)),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit)))
-            return i + static_cast<std::size_t>(std::countr_zero(mask));
+// The escape of a byte that a row cell writes escaped, at `p`; returns the end.
+char* WriteEscape(char* p, char c) {
+    *p++ = '\\';
+    switch (c) {
+    case '\\':
+        *p++ = '\\';
+        break;
+    case '\t':
+        *p++ = 't';
+        break;
+    case '\r':
+        *p++ = 'r';
+        break;
+    default:
+        *p++ = 'n';
     }
-#endif
-    if constexpr (std::endian::native == std::endian::little) {
-        // Eight at a time: a byte equal to one of the four leaves a zero byte in its xor.
-        constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-        const auto zeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
-        for (; cell.size() - i >= 8; i += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, cell.data() + i, 8);
-            const std::uint64_t hit = zeroByte(w ^ (kOnes * '\\')) | zeroByte(w ^ (kOnes * '\t')) |
-                                      zeroByte(w ^ (kOnes * '\r')) | zeroByte(w ^ (kOnes * '\n'));
-            // The lowest flag is exact; a false one can only follow a true one.
-            if (hit != 0)
-                return i + static_cast<std::size_t>(std::countr_zero(hit)) / 8;
-        }
-    }
-    for (; i < cell.size(); ++i)
-        if (kEscaped[static_cast<unsigned char>(cell[i])])
-            return i;
-    return cell.size();
+    return p;
 }
 
 // Writes `cell` with \\ \t \r \n escaped at `p`, which has room for twice its size; returns
-// the end. Runs without an escaped byte are copied whole: most cells have none.
+// the end. Blocks of sixteen and eight bytes are stored whole as they are checked (each
+// store stays inside that room, which is at least a block ahead), and kept up to the first
+// byte to escape: most cells have none, and maker notes make long ones.
 char* WriteEscaped(char* p, std::string_view cell) {
-    std::size_t from = 0;
-    for (std::size_t i = NextEscaped(cell, 0); i < cell.size(); i = NextEscaped(cell, from)) {
-        if (i > from) {
-            std::memcpy(p, cell.data() + from, i - from);
-            p += i - from;
-        }
-        *p++ = '\\';
-        switch (cell[i]) {
-        case '\\':
-            *p++ = '\\';
-            break;
-        case '\t':
-            *p++ = 't';
-            break;
-        case '\r':
-            *p++ = 'r';
-            break;
-        default:
-            *p++ = 'n';
-        }
-        from = i + 1;
+    const char* s = cell.data();
+    const std::size_t n = cell.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i backslash = _mm_set1_epi8('\\'), tab = _mm_set1_epi8('\t');
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    while (n - i >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, tab)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        const std::size_t kept = mask == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(mask));
+        p += kept;
+        i += kept;
+        if (kept < 16)
+            p = WriteEscape(p, s[i++]);
     }
-    if (cell.size() > from) {
-        std::memcpy(p, cell.data() + from, cell.size() - from);
-        p += cell.size() - from;
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        // A byte equal to one of the four leaves a zero byte in its xor; the lowest such
+        // flag is exact (a false one can only follow a true one).
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+        const auto zeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+        while (n - i >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s + i, 8);
+            std::memcpy(p, &w, 8);
+            const std::uint64_t hit = zeroByte(w ^ (kOnes * '\\')) | zeroByte(w ^ (kOnes * '\t')) |
+                                      zeroByte(w ^ (kOnes * '\r')) | zeroByte(w ^ (kOnes * '\n'));
+            const std::size_t kept =
+                hit == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(hit)) / 8;
+            p += kept;
+            i += kept;
+            if (kept < 8)
+                p = WriteEscape(p, s[i++]);
+        }
+    }
+    for (; i < n; ++i) {
+        const char c = s[i];
+        if (kEscaped[static_cast<unsigned char>(c)])
+            p = WriteEscape(p, c);
+        else
+            *p++ = c;
     }
     return p;
 }
