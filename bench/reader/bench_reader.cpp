@@ -4,6 +4,7 @@
 // every Exif tag. All run interleaved in the same process; the medians of the rounds are
 // compared.  bench_reader [FOLDER [ROUNDS [--reader-only]]]
 #include "exif/clsEXIF.h"
+#include "platform/IniWatch.h"
 
 #include <algorithm>
 #include <chrono>
@@ -56,12 +57,16 @@ std::size_t SafeBareRead(const std::string& path) {
     return n > 0 ? static_cast<std::size_t>(n) + static_cast<unsigned char>(buf[0]) : 0;
 }
 
+// The listing goes into one string that keeps its room, as the programs take it.
+std::string listing;
+
 // The parse and listing of one file's first bytes held in memory. A function of its own so
 // that callgrind can count it alone (--toggle-collect=*ParseAndList*).
 [[gnu::noinline]] std::size_t ParseAndList(fennaway::exif::clsEXIF& reader, const std::string& path,
                                            const std::vector<std::uint8_t>& bytes) {
     const auto error = reader.TryParseBytes(path, bytes);
-    return reader.ListInfo().size() + (error ? 1 : 0);
+    reader.ListInfo(listing);
+    return listing.size() + (error ? 1 : 0);
 }
 
 // Median per-file time in nanoseconds of `rounds` passes over all files.
@@ -92,13 +97,17 @@ int main(int argc, char** argv) {
     std::sort(files.begin(), files.end());
 
     fennaway::exif::clsEXIF reader(std::filesystem::current_path().string());
+    // As both programs do: exif.ini is watched, not looked at for every file.
+    fennaway::IniWatch iniWatch(reader.IniPath(), fennaway::IniWatch::Drain::OnClock);
+    reader.SetIniChanges(&iniWatch);
     std::vector<Series> series;
     series.push_back({"bare read (open, read 4096, close)", BareRead, {}});
     series.push_back({"safe bare read (stat, open, fstat, read)", SafeBareRead, {}});
     series.push_back({"clsEXIF ImageFile + ListInfo",
                       [&](const std::string& path) {
                           const auto error = reader.TryImageFile(path);
-                          return reader.ListInfo().size() + (error ? 1 : 0);
+                          reader.ListInfo(listing);
+                          return listing.size() + (error ? 1 : 0);
                       },
                       {}});
     // The parse and listing alone, from the first 4096 bytes held in memory.
@@ -115,21 +124,12 @@ int main(int argc, char** argv) {
         {"parse + listing from memory (ParseBytes)",
          [&](const std::string& path) { return ParseAndList(reader, path, windows.at(path)); },
          {}});
-    // The reader looks at exif.ini once a file, from memory too: the part of both figures
-    // above that is this one system call.
-    const std::string iniPath = reader.IniPath();
-    series.push_back({"stat of exif.ini (the reader's, absent)",
-                      [&](const std::string&) {
-                          struct stat st;
-                          return static_cast<std::size_t>(::stat(iniPath.c_str(), &st) == 0);
-                      },
-                      {}});
 #ifdef FENNAWAY_HAVE_EXIV2
     series.push_back({"Exiv2 read + print every Exif tag", Exiv2PrintAll, {}});
 #endif
 
     if (argc > 3 && std::string(argv[3]) == "--reader-only") // for profiling the reader
-        series.erase(series.begin() + 5, series.end());
+        series.erase(series.begin() + 4, series.end());
 
     std::size_t sink = 0;
     for (auto& s : series) // warm the page cache and the allocators
@@ -153,16 +153,14 @@ int main(int argc, char** argv) {
     std::printf("reader / safe bare read: %.2f  (goal <= 1.25)\n", ours / safe);
     std::printf("safe bare / bare read:   %.2f\n", safe / bare);
     std::printf("reader / bare read:      %.2f\n", ours / bare);
-    std::printf(
-        "parse + listing:         %.0f ns a file (goal <= 2000), %.0f ns without the stat\n",
-        series[3].Median(), series[3].Median() - series[4].Median());
+    std::printf("parse + listing:         %.0f ns a file (goal <= 2000)\n", series[3].Median());
     // For the instruction count per photo: callgrind's total with --toggle-collect on
     // ParseAndList, divided by this.
     std::printf("ParseAndList calls:      %zu\n",
                 files.size() * static_cast<std::size_t>(rounds + 1));
 #ifdef FENNAWAY_HAVE_EXIV2
-    if (series.size() > 5)
-        std::printf("Exiv2 / reader:          %.2f  (goal >= 20)\n", series[5].Median() / ours);
+    if (series.size() > 4)
+        std::printf("Exiv2 / reader:          %.2f  (goal >= 20)\n", series[4].Median() / ours);
 #endif
     return sink == 42 ? 3 : 0;
 }

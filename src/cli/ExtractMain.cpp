@@ -194,8 +194,13 @@ int main(int argc, char** argv) {
     bool anyFailed = false;
     try {
         format->Begin(out.Buffer());
-        cli::ReadInOrder(next, options.jobs, makeReader, [&](cli::FileResult&& result) {
-            if (result.state == exif::ParseState::Failed && IsDirectory(result.path))
+        // Each format reads either the rows or the entries: only that part is made.
+        const cli::ResultParts parts =
+            machineFormat ? cli::ResultParts::Entries : cli::ResultParts::Rows;
+        cli::ReadInOrder(next, options.jobs, makeReader, parts, [&](cli::FileResult& result) {
+            // Only a path that gave no bytes can be a folder: no look at the others.
+            if (result.state == exif::ParseState::Failed && result.error == exif::kFileNotFound &&
+                IsDirectory(result.path))
                 result.error = kFolderMessage;
             format->File(result, out.Buffer());
             if (result.Failed()) {

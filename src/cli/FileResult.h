@@ -27,8 +27,14 @@ struct FileResult {
     bool Failed() const { return state == exif::ParseState::Failed || !error.empty(); }
 };
 
-// Fills `result` with what `reader` holds after reading its path: state, listing, named
-// entries and, unless `result.error` already says why the read failed, a refusal.
-void TakeReaderOutcome(FileResult& result, const exif::clsEXIF& reader);
+// What an output format reads of a result: the listing's rows (`info`), the named entries
+// (`entries`, with `info` only for a file that was not parsed, for its message), or both.
+enum class ResultParts { Rows, Entries, Both };
+
+// Fills `result` with what `reader` holds after reading its path: state, the `parts` asked
+// for and, unless `result.error` already says why the read failed, a refusal. The strings
+// keep their room, so a result filled again allocates little.
+void TakeReaderOutcome(FileResult& result, const exif::clsEXIF& reader,
+                       ResultParts parts = ResultParts::Both);
 
 } // namespace fennaway::cli

@@ -4,10 +4,17 @@
 #include "export/ReportText.h"
 #include "extract/ResultRows.h"
 
+#include <array>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace fennaway::cli {
 namespace {
@@ -29,6 +36,86 @@ std::string_view MessageOf(const FileResult& r) {
     return r.state == exif::ParseState::Parsed ? std::string_view() : std::string_view(r.info);
 }
 
+constexpr std::array<bool, 256> kEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (const unsigned char c : {'\\', '\t', '\r', '\n'})
+        escaped[c] = true;
+    return escaped;
+}();
+
+// The escape of a byte that a row cell writes escaped, at `p`; returns the end.
+char* WriteEscape(char* p, char c) {
+    *p++ = '\\';
+    switch (c) {
+    case '\\':
+        *p++ = '\\';
+        break;
+    case '\t':
+        *p++ = 't';
+        break;
+    case '\r':
+        *p++ = 'r';
+        break;
+    default:
+        *p++ = 'n';
+    }
+    return p;
+}
+
+// Writes `cell` with \\ \t \r \n escaped at `p`, which has room for twice its size; returns
+// the end. Blocks of sixteen and eight bytes are stored whole as they are checked (each
+// store stays inside that room, which is at least a block ahead), and kept up to the first
+// byte to escape: most cells have none, and maker notes make long ones.
+char* WriteEscaped(char* p, std::string_view cell) {
+    const char* s = cell.data();
+    const std::size_t n = cell.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i backslash = _mm_set1_epi8('\\'), tab = _mm_set1_epi8('\t');
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    while (n - i >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, tab)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        const std::size_t kept = mask == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(mask));
+        p += kept;
+        i += kept;
+        if (kept < 16)
+            p = WriteEscape(p, s[i++]);
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        // A byte equal to one of the four leaves a zero byte in its xor; the lowest such
+        // flag is exact (a false one can only follow a true one).
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+        const auto zeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+        while (n - i >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s + i, 8);
+            std::memcpy(p, &w, 8);
+            const std::uint64_t hit = zeroByte(w ^ (kOnes * '\\')) | zeroByte(w ^ (kOnes * '\t')) |
+                                      zeroByte(w ^ (kOnes * '\r')) | zeroByte(w ^ (kOnes * '\n'));
+            const std::size_t kept =
+                hit == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(hit)) / 8;
+            p += kept;
+            i += kept;
+            if (kept < 8)
+                p = WriteEscape(p, s[i++]);
+        }
+    }
+    for (; i < n; ++i) {
+        const char c = s[i];
+        if (kEscaped[static_cast<unsigned char>(c)])
+            p = WriteEscape(p, c);
+        else
+            *p++ = c;
+    }
+    return p;
+}
+
 const char* StateName(const FileResult& r) {
     if (r.Failed())
         return "Failed";
@@ -45,18 +132,26 @@ const char* StateName(const FileResult& r) {
 
 class RowsFormat final : public OutputFormat {
 public:
+    // A file's rows are written in place into room for the most they can take, then cut to
+    // what was written: no growth check per row. A row takes at most twice its cells and
+    // two bytes; the listing line it comes from holds its cells and a line break after it,
+    // all but the last.
     void File(const FileResult& r, std::string& out) override {
-        AppendRow(out, "FILE", r.path);
+        const std::size_t start = out.size();
+        out.resize(start + 2 * (kFileRowTag.size() + r.path.size()) + 2 + 2 * r.info.size() + 2);
+        char* p = AppendRow(out.data() + start, kFileRowTag, r.path);
         ForEachListingRow(r.info,
-                          [&](std::string_view t, std::string_view v) { AppendRow(out, t, v); });
+                          [&](std::string_view t, std::string_view v) { p = AppendRow(p, t, v); });
+        out.resize(static_cast<std::size_t>(p - out.data()));
     }
 
 private:
-    static void AppendRow(std::string& out, std::string_view tag, std::string_view value) {
-        AppendEscapedCell(out, tag);
-        out.push_back('\t');
-        AppendEscapedCell(out, value);
-        out.push_back('\n');
+    static char* AppendRow(char* p, std::string_view tag, std::string_view value) {
+        p = WriteEscaped(p, tag);
+        *p++ = '\t';
+        p = WriteEscaped(p, value);
+        *p++ = '\n';
+        return p;
     }
 };
 
@@ -178,24 +273,9 @@ std::unique_ptr<OutputFormat> MakeOutputFormat(OutputMode mode) {
 }
 
 void AppendEscapedCell(std::string& out, std::string_view cell) {
-    for (const char c : cell) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        default:
-            out.push_back(c);
-        }
-    }
+    const std::size_t start = out.size();
+    out.resize(start + 2 * cell.size());
+    out.resize(static_cast<std::size_t>(WriteEscaped(out.data() + start, cell) - out.data()));
 }
 
 void AppendCsvField(std::string& out, std::string_view field) {
@@ -215,6 +295,19 @@ void AppendCsvField(std::string& out, std::string_view field) {
 void AppendJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
     while (!text.empty()) {
+        // A run of printable ASCII that needs no escape goes in whole.
+        std::size_t plain = 0;
+        while (plain < text.size()) {
+            const auto c = static_cast<unsigned char>(text[plain]);
+            if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\')
+                break;
+            ++plain;
+        }
+        if (plain > 0) {
+            out.append(text.data(), plain);
+            text.remove_prefix(plain);
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(text.front());
         if (c >= 0x80) {
             const std::size_t n = exif::Utf8SequenceLength(
@@ -246,11 +339,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
             out += "\\t";
             break;
         default:
-            if (c < 0x20 || c == 0x7F) {
-                AppendHexByte(out, "\\u00", c);
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
+            AppendHexByte(out, "\\u00", c); // the other controls and DEL
         }
     }
     out.push_back('"');

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace fennaway::cli {
@@ -16,33 +17,36 @@ constexpr std::size_t kLargestBatch = 32;
 // the calling thread writes, few enough that a slow consumer holds little in memory.
 constexpr std::size_t kBatchesPerThread = 4;
 
+// Its strings keep their room from one use of the slot to the next.
 struct Batch {
-    std::vector<std::string> paths;
+    std::vector<std::string> paths; // the first `size` are this batch's
     std::vector<FileResult> results;
+    std::size_t size = 0;
     bool read = false; // the results are in
 };
 
 } // namespace
 
-FileResult ReadOne(exif::clsEXIF& reader, const std::string& path) {
-    FileResult result;
+void ReadOne(exif::clsEXIF& reader, const std::string& path, ResultParts parts,
+             FileResult& result) {
     result.path = path;
-    try {
-        reader.ImageFile(path);
-    } catch (const exif::ExifError& e) {
-        result.error = e.Description();
-    }
-    TakeReaderOutcome(result, reader);
-    return result;
+    if (std::optional<exif::ExifError> error = reader.TryImageFile(path))
+        result.error = error->Description();
+    else
+        result.error.clear();
+    TakeReaderOutcome(result, reader, parts);
 }
 
 void ReadInOrder(const NextPath& next, int jobs, const std::function<exif::clsEXIF()>& makeReader,
-                 const std::function<void(FileResult&&)>& onResult) {
+                 ResultParts parts, const OnResult& onResult) {
     if (jobs <= 1) {
         exif::clsEXIF reader = makeReader();
         std::string path;
-        while (next(path))
-            onResult(ReadOne(reader, path));
+        FileResult result;
+        while (next(path)) {
+            ReadOne(reader, path, parts, result);
+            onResult(result);
+        }
         return;
     }
 
@@ -70,9 +74,10 @@ void ReadInOrder(const NextPath& next, int jobs, const std::function<exif::clsEX
             const std::size_t number = taken++;
             Batch& batch = ring[number % ring.size()];
             lock.unlock();
-            batch.results.clear();
-            for (const std::string& path : batch.paths)
-                batch.results.push_back(ReadOne(reader, path));
+            if (batch.results.size() < batch.size)
+                batch.results.resize(batch.size);
+            for (std::size_t i = 0; i < batch.size; ++i)
+                ReadOne(reader, batch.paths[i], parts, batch.results[i]);
             lock.lock();
             batch.read = true;
             if (number == consumed)
@@ -96,20 +101,21 @@ void ReadInOrder(const NextPath& next, int jobs, const std::function<exif::clsEX
     try {
         std::size_t batchSize = 1;
         bool sourceDone = false;
-        std::string path;
         for (;;) {
             // Hand out batches until the ring is full or the paths run out.
             std::size_t added = 0;
             while (!sourceDone && issued + added < consumed + ring.size()) {
                 Batch& batch = ring[(issued + added) % ring.size()];
-                batch.paths.clear();
-                while (batch.paths.size() < batchSize && !sourceDone) {
-                    if (next(path))
-                        batch.paths.push_back(path);
+                batch.size = 0;
+                while (batch.size < batchSize && !sourceDone) {
+                    if (batch.size == batch.paths.size())
+                        batch.paths.emplace_back();
+                    if (next(batch.paths[batch.size]))
+                        ++batch.size;
                     else
                         sourceDone = true;
                 }
-                if (!batch.paths.empty())
+                if (batch.size > 0)
                     ++added;
                 batchSize = std::min(batchSize * 2, kLargestBatch);
             }
@@ -131,8 +137,8 @@ void ReadInOrder(const NextPath& next, int jobs, const std::function<exif::clsEX
                 wasRead.wait(lock, [&] { return batch.read; });
                 batch.read = false;
             }
-            for (FileResult& result : batch.results)
-                onResult(std::move(result));
+            for (std::size_t i = 0; i < batch.size; ++i)
+                onResult(batch.results[i]);
             std::lock_guard lock(mutex);
             ++consumed;
         }
@@ -144,8 +150,8 @@ void ReadInOrder(const NextPath& next, int jobs, const std::function<exif::clsEX
 }
 
 void ReadInOrder(const std::vector<std::string>& paths, int jobs,
-                 const std::function<exif::clsEXIF()>& makeReader,
-                 const std::function<void(FileResult&&)>& onResult) {
+                 const std::function<exif::clsEXIF()>& makeReader, ResultParts parts,
+                 const OnResult& onResult) {
     std::size_t index = 0;
     ReadInOrder(
         [&](std::string& path) {
@@ -154,7 +160,7 @@ void ReadInOrder(const std::vector<std::string>& paths, int jobs,
             path = paths[index++];
             return true;
         },
-        jobs, makeReader, onResult);
+        jobs, makeReader, parts, onResult);
 }
 
 } // namespace fennaway::cli

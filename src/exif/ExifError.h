@@ -22,6 +22,10 @@ private:
     std::string description_;
 };
 
+// The description of error 1 for a path that names no regular file (missing, a folder, a
+// device): nothing was read.
+inline constexpr const char* kFileNotFound = "File not found.";
+
 // The description of a read outside the image bytes, as error 1 carries it.
 inline constexpr const char* kOutsideWindow = "Data lies outside the first 4096 bytes of the file.";
 

@@ -51,8 +51,11 @@ int OpenRegular(const std::string& path, struct stat& st, bool& regular) {
     return fd;
 }
 
-// Reads until `buffer` is full or the file ends; false on a read error.
-bool ReadFull(int fd, std::uint8_t* buffer, std::size_t size, std::size_t& got) {
+// Reads until `buffer` is full or the file ends; false on a read error. A short read that
+// reaches `knownSize`, the size fstat gave, is taken as the end: that saves the read that
+// would return nothing, for every file shorter than the buffer.
+bool ReadFull(int fd, std::uint8_t* buffer, std::size_t size, std::size_t& got,
+              std::int64_t knownSize = -1) {
     got = 0;
     while (got < size) {
         const ssize_t n = ::read(fd, buffer + got, size - got);
@@ -62,7 +65,10 @@ bool ReadFull(int fd, std::uint8_t* buffer, std::size_t size, std::size_t& got) 
             return false;
         if (n == 0)
             break;
+        const bool shortRead = static_cast<std::size_t>(n) < size - got;
         got += static_cast<std::size_t>(n);
+        if (shortRead && knownSize >= 0 && got >= static_cast<std::uint64_t>(knownSize))
+            break;
     }
     return true;
 }
@@ -92,7 +98,7 @@ StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer,
         error = errno;
         return st.st_size == 0 ? StartRead::NotRegular : StartRead::Unreadable;
     }
-    const bool ok = ReadFull(fd, buffer.data(), buffer.size(), got);
+    const bool ok = ReadFull(fd, buffer.data(), buffer.size(), got, st.st_size);
     if (!ok)
         error = errno;
     ::close(fd);

@@ -57,21 +57,30 @@ char* FixedFromUnits(char* end, std::uint64_t units, int decimals, bool negative
 }
 
 // Away from a tie, rounding the scaled value directly gives the same digits as the decimal
-// rounding, at a fraction of its cost. Writes ending at `end` and returns the start, or
-// null where the decimal rounding is needed.
-char* FixedDirect(char* end, double value, int decimals, char separator) {
+// rounding, at a fraction of its cost. The value in whole 10^-decimals units (at most 10^15),
+// or false where the decimal rounding is needed.
+bool DirectUnits(double value, int decimals, std::uint64_t& units) {
     static constexpr double kPow10[] = {1, 10, 100, 1000};
     if (decimals < 0 || decimals > 3)
-        return nullptr;
+        return false;
     const double scaled = std::fabs(value) * kPow10[decimals];
     if (!(scaled < 1e15))
-        return nullptr;
-    // Below 1e15 the integer part converts exactly, without a call to floor.
-    const auto whole = static_cast<double>(static_cast<std::uint64_t>(scaled));
-    const double fraction = scaled - whole;
+        return false;
+    // Below 1e15 the integer part converts exactly, without a call to floor (and as a signed
+    // number, in one instruction).
+    const auto truncated = static_cast<std::int64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(truncated);
     if (!(std::fabs(fraction - 0.5) > 1e-12 * (scaled + 1)))
+        return false;
+    units = static_cast<std::uint64_t>(truncated + (fraction > 0.5 ? 1 : 0));
+    return true;
+}
+
+// The direct rounding written ending at `end`; returns the start, or null.
+char* FixedDirect(char* end, double value, int decimals, char separator) {
+    std::uint64_t units = 0;
+    if (!DirectUnits(value, decimals, units))
         return nullptr;
-    const auto units = static_cast<std::uint64_t>(fraction > 0.5 ? whole + 1 : whole);
     return FixedFromUnits(end, units, decimals, value < 0 && units != 0, separator);
 }
 

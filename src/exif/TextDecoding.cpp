@@ -4,6 +4,13 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__)
+#include <tmmintrin.h>
+#endif
+
 namespace fennaway::exif {
 namespace {
 
@@ -166,11 +173,41 @@ void AppendDecodedTextWithoutNuls(TextBuffer& out, std::span<const std::uint8_t>
     // The ASCII words that most texts are made of are copied as they are checked; from the
     // first byte above 127 on, the rest decides whether the whole is UTF-8 (the words before
     // it end on a character's boundary).
+#if defined(__SSE2__)
+    for (; n >= 16; n -= 16, b += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        if (_mm_movemask_epi8(v) != 0)
+            break;
+        const auto nuls =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+        if (nuls == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+            p += 16;
+            continue;
+        }
+        for (unsigned m = ~nuls & 0xFFFF; m != 0; m &= m - 1)
+            *p++ = static_cast<char>(b[std::countr_zero(m)]);
+    }
+#endif
     for (; n >= 8; n -= 8, b += 8) {
         const std::uint64_t w = Word(b);
         if (w & kHigh)
             break;
         p = CopyWithoutNuls(p, b, 8);
+    }
+    if (n < 8) {
+        // The short end of an ASCII text, copied and checked in one pass.
+        std::uint8_t any = 0;
+        char* q = p;
+        for (std::size_t k = 0; k < n; ++k) {
+            any |= b[k];
+            *q = static_cast<char>(b[k]);
+            q += b[k] != 0;
+        }
+        if (any < 0x80) {
+            out.Commit(q);
+            return;
+        }
     }
     if (!IsValidUtf8({b, n})) {
         AppendCp1252(out, bytes.data(), bytes.size(), true);
@@ -185,13 +222,97 @@ std::string DecodeText(std::span<const std::uint8_t> bytes) {
     return out.String();
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Taken as signed, exactly the bytes 32..127 exceed 31.
+inline unsigned PrintableMask(__m128i v) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(31))));
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__)
+// For each mask of eight bytes: the positions of its set bits, in order, as a byte shuffle
+// (the rest zero), and how many there are.
+struct CompactTable {
+    std::array<std::array<std::uint8_t, 8>, 256> shuffle{};
+    std::array<std::uint8_t, 256> count{};
+};
+
+constexpr CompactTable MakeCompactTable() {
+    CompactTable t;
+    for (unsigned m = 0; m < 256; ++m) {
+        std::uint8_t k = 0;
+        for (std::uint8_t i = 0; i < 8; ++i)
+            if (m >> i & 1)
+                t.shuffle[m][k++] = i;
+        t.count[m] = k;
+    }
+    return t;
+}
+
+constexpr CompactTable kCompact = MakeCompactTable();
+
+// The printable bytes of every whole block of sixteen, packed with a byte shuffle, eight
+// bytes at a time: each store writes eight, of which the first `count` stay. SSSE3 is asked
+// of the processor at run time, as the build assumes only SSE2.
+[[gnu::target("ssse3")]] char* PackPrintableBlocks(char* p, const std::uint8_t*& b,
+                                                   std::size_t& n) {
+    for (; n >= 16; n -= 16, b += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        const unsigned mask = PrintableMask(v);
+        if (mask == 0)
+            continue;
+        const unsigned low = mask & 0xFF, high = mask >> 8;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p),
+                         _mm_shuffle_epi8(v, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(
+                                                 kCompact.shuffle[low].data()))));
+        p += kCompact.count[low];
+        _mm_storel_epi64(
+            reinterpret_cast<__m128i*>(p),
+            _mm_shuffle_epi8(_mm_srli_si128(v, 8), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(
+                                                       kCompact.shuffle[high].data()))));
+        p += kCompact.count[high];
+    }
+    return p;
+}
+
+bool HasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
+} // namespace
+
 void AppendPrintable(TextBuffer& out, std::span<const std::uint8_t> bytes) {
     char* p = out.Room(bytes.size());
     const std::uint8_t* b = bytes.data();
     std::size_t n = bytes.size();
+    // Maker notes are mostly binary, with runs of zeros and of text: blocks without a
+    // printable byte are skipped and all-text blocks copied whole; in the others the
+    // printable bytes are picked by the bits of their mask.
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__)
+    if (HasSsse3())
+        p = PackPrintableBlocks(p, b, n);
+#endif
+#if defined(__SSE2__)
+    // Sixteen bytes at a time (what the packing above left).
+    for (; n >= 16; n -= 16, b += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        const unsigned printable = PrintableMask(v);
+        if (printable == 0)
+            continue;
+        if (printable == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+            p += 16;
+            continue;
+        }
+        for (unsigned m = printable; m != 0; m &= m - 1)
+            *p++ = static_cast<char>(b[std::countr_zero(m)]);
+    }
+#else
     if constexpr (std::endian::native == std::endian::little) {
-        // Eight bytes at a time: a mask of the printable ones, then only those copied. Maker
-        // notes are mostly binary, with runs of zeros and of text.
         constexpr std::uint64_t kHigh = 0x8080808080808080ull;
         constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
         for (; n >= 8; n -= 8, b += 8) {
@@ -212,6 +333,7 @@ void AppendPrintable(TextBuffer& out, std::span<const std::uint8_t> bytes) {
                 *p++ = static_cast<char>(b[std::countr_zero(m) / 8]);
         }
     }
+#endif
     for (; n > 0; --n, ++b) {
         *p = static_cast<char>(*b);
         p += *b >= 32 && *b <= 127; // no branch: maker notes are mostly binary

@@ -28,21 +28,16 @@ struct Rational {
 
 std::optional<Rational> ReadRational(const ByteView& raw, std::int64_t pos, bool signedForm,
                                      bool little) {
+    // Both halves with one check: each lies inside exactly when the pair does.
+    if (!raw.Contains(pos, 8))
+        return std::nullopt;
     Rational r;
     if (signedForm) {
-        const auto n = raw.Signed(pos, 4, little);
-        const auto d = raw.Signed(pos + 4, 4, little);
-        if (!n || !d)
-            return std::nullopt;
-        r.n = *n;
-        r.d = *d;
+        r.n = *raw.Signed(pos, 4, little);
+        r.d = *raw.Signed(pos + 4, 4, little);
     } else {
-        const auto n = raw.Unsigned(pos, 4, little);
-        const auto d = raw.Unsigned(pos + 4, 4, little);
-        if (!n || !d)
-            return std::nullopt;
-        r.n = static_cast<std::int64_t>(*n);
-        r.d = static_cast<std::int64_t>(*d);
+        r.n = static_cast<std::int64_t>(*raw.Unsigned(pos, 4, little));
+        r.d = static_cast<std::int64_t>(*raw.Unsigned(pos + 4, 4, little));
     }
     if (r.d != 0)
         r.quotient = static_cast<double>(r.n) / static_cast<double>(r.d);
@@ -254,6 +249,20 @@ bool FormatValue(TagRecord& rec, const EntryContext& ctx, TextBuffer& out, std::
         if (const auto v =
                 ctx.window.Unsigned(ctx.entryOffset + 8, rec.Type == 3 ? 2 : 4, ctx.littleEndian)) {
             AppendDecimal(out, *v);
+            return true;
+        }
+    }
+    // Text, the next commonest, also without that frame; an offset too large is the general
+    // path's failure.
+    if (rec.Type == 2) {
+        const auto offset = static_cast<std::int64_t>(rec.Value);
+        if (rec.Count <= 4) {
+            AppendDecodedTextWithoutNuls(out, ctx.window.Clipped(ctx.entryOffset + 8, 4).Bytes());
+            return true;
+        }
+        if (offset < kMax31Bits) {
+            AppendDecodedTextWithoutNuls(out,
+                                         ctx.window.Clipped(ctx.base + offset, rec.Count).Bytes());
             return true;
         }
     }

@@ -132,7 +132,7 @@ std::span<const std::uint8_t> clsEXIF::WindowOf(const FileWindow& read) {
 std::optional<ParseState> clsEXIF::ReadMetaInfo(std::span<const std::uint8_t> bytes,
                                                 std::string& failure) {
     if (bytes.empty()) {
-        failure = "File not found.";
+        failure = kFileNotFound;
         return std::nullopt;
     }
     const ByteView window(bytes);
@@ -273,13 +273,20 @@ std::string clsEXIF::GetTagName(std::int32_t tagNumber) const {
 }
 
 std::string clsEXIF::ListInfo() const {
+    std::string info;
+    ListInfo(info);
+    return info;
+}
+
+void clsEXIF::ListInfo(std::string& into) const {
     if (state_ == ParseState::NotExif)
-        return "File is not in EXIF format.";
-    if (state_ == ParseState::Failed)
-        return "Could not open the file.";
-    if (!hasTable_)
+        into = "File is not in EXIF format.";
+    else if (state_ == ParseState::Failed)
+        into = "Could not open the file.";
+    else if (!hasTable_)
         throw ExifError(91, "ListInfo", "No file has been read yet.");
-    return listing_.String();
+    else
+        into.assign(listing_.Data(), listing_.Size());
 }
 
 } // namespace fennaway::exif

@@ -42,6 +42,8 @@ public:
     std::int32_t MetaInfo(std::int32_t tagNumber, std::string& text) const;
     std::string GetTagName(std::int32_t tagNumber) const;
     std::string ListInfo() const;
+    // The same into `into`, which keeps its room.
+    void ListInfo(std::string& into) const;
     // Calls onEntry(name, text) for every entry of the last read, in order, while it was
     // parsed: the texts the listing is made of, each text whole.
     template <typename OnEntry> void ForEachEntry(OnEntry&& onEntry) const {

@@ -11,6 +11,7 @@ namespace {
 using namespace fixture;
 using fennaway::cli::FileResult;
 using fennaway::cli::ReadInOrder;
+using fennaway::cli::ResultParts;
 using fennaway::exif::clsEXIF;
 
 // Files of every outcome, each with a listing of its own, so a result handed out of turn or
@@ -38,7 +39,8 @@ clsEXIF MakeReader() {
 
 std::vector<FileResult> ReadAll(const std::vector<std::string>& paths, int jobs) {
     std::vector<FileResult> results;
-    ReadInOrder(paths, jobs, MakeReader, [&](FileResult&& r) { results.push_back(std::move(r)); });
+    ReadInOrder(paths, jobs, MakeReader, ResultParts::Both,
+                [&](FileResult& r) { results.push_back(std::move(r)); });
     return results;
 }
 
@@ -64,6 +66,43 @@ TEST(ReadInOrder, ThreadsGiveTheResultsOfOne) {
     }
 }
 
+// Each result holds what a fresh read of its file gives, in the parts asked for only, though
+// results and their strings are filled again from file to file (the consumer copies here).
+TEST(ReadInOrder, FillsThePartsAskedForAndNothingOfAnEarlierFile) {
+    TempDir dir;
+    const std::vector<std::string> paths = MakeFiles(dir, 40);
+    std::vector<FileResult> fresh;
+    for (const std::string& path : paths) {
+        clsEXIF reader = MakeReader();
+        fennaway::cli::ReadOne(reader, path, ResultParts::Both, fresh.emplace_back());
+    }
+    for (const ResultParts parts : {ResultParts::Rows, ResultParts::Entries}) {
+        for (const int jobs : {1, 3}) {
+            SCOPED_TRACE("-j " + std::to_string(jobs));
+            std::vector<FileResult> got;
+            ReadInOrder(paths, jobs, MakeReader, parts, [&](FileResult& r) { got.push_back(r); });
+            ASSERT_EQ(got.size(), fresh.size());
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                SCOPED_TRACE(paths[i]);
+                const FileResult& want = fresh[i];
+                EXPECT_EQ(got[i].path, want.path);
+                EXPECT_EQ(got[i].state, want.state);
+                EXPECT_EQ(got[i].error, want.error);
+                if (parts == ResultParts::Rows) {
+                    EXPECT_EQ(got[i].info, want.info);
+                    EXPECT_TRUE(got[i].entries.empty());
+                } else {
+                    // The message of a file not parsed is all the machine formats take.
+                    EXPECT_EQ(got[i].info, want.state == fennaway::exif::ParseState::Parsed
+                                               ? std::string()
+                                               : want.info);
+                    EXPECT_EQ(got[i].entries, want.entries);
+                }
+            }
+        }
+    }
+}
+
 // The paths are asked for a bounded stretch ahead of the results, so a list of any length
 // streams through.
 TEST(ReadInOrder, AsksForPathsOnlyAShortWayAhead) {
@@ -84,7 +123,7 @@ TEST(ReadInOrder, AsksForPathsOnlyAShortWayAhead) {
                 path = file;
                 return true;
             },
-            jobs, MakeReader, [&](FileResult&&) { ++handed; });
+            jobs, MakeReader, ResultParts::Rows, [&](FileResult&) { ++handed; });
         EXPECT_EQ(handed, kPaths);
         EXPECT_LE(mostAhead, 200u * static_cast<std::size_t>(jobs));
     }
@@ -96,8 +135,8 @@ TEST(ReadInOrder, AnErrorInTheConsumerStopsTheRun) {
     const std::vector<std::string> paths = MakeFiles(dir, 500);
     for (const int jobs : {1, 3}) {
         std::size_t handed = 0;
-        EXPECT_THROW(ReadInOrder(paths, jobs, MakeReader,
-                                 [&](FileResult&&) {
+        EXPECT_THROW(ReadInOrder(paths, jobs, MakeReader, ResultParts::Rows,
+                                 [&](FileResult&) {
                                      if (++handed == 40)
                                          throw std::runtime_error("full");
                                  }),

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -110,6 +112,58 @@ TEST(TextDecoding, Utf8OrWindows1252) {
     EXPECT_EQ(decode("\xF4\x90\x80\x80"), "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC");
     EXPECT_EQ(decode("\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80");
     EXPECT_EQ(decode(std::string_view("a\0b", 3)), std::string("a\0b", 3));
+}
+
+// The block-at-a-time copies against plain byte loops, over every length and start up to a
+// few blocks and the kinds of bytes that send a block down each of its paths: none kept,
+// all kept, some kept, and the switch to Windows-1252.
+TEST(TextDecoding, BlockCopiesMatchByteLoops) {
+    std::mt19937 random(7);
+    const auto byteOf = [&](int kind) -> std::uint8_t {
+        const unsigned r = random() % 100;
+        switch (kind) {
+        case 0: // binary
+            return static_cast<std::uint8_t>(random());
+        case 1: // text with NULs
+            return r < 15 ? 0 : static_cast<std::uint8_t>(' ' + r % 90);
+        case 2: // text with now and then a byte above 127
+            return r < 3 ? static_cast<std::uint8_t>(0x80 + random() % 128)
+                         : static_cast<std::uint8_t>(' ' + r % 90);
+        default: // runs of NULs and of text
+            return (random() % 64 < 32) ? 0 : 'x';
+        }
+    };
+    for (int kind = 0; kind < 4; ++kind) {
+        for (std::size_t length = 0; length <= 70; ++length) {
+            for (std::size_t start = 0; start < 16; start += 5) {
+                std::vector<std::uint8_t> buffer(start + length);
+                for (auto& b : buffer)
+                    b = byteOf(kind);
+                // A UTF-8 sequence in the middle of some of them, so that the text stays UTF-8.
+                if (kind == 1 && length >= 20) {
+                    buffer[start + length / 2] = 0xC3;
+                    buffer[start + length / 2 + 1] = 0xA9;
+                }
+                const std::span<const std::uint8_t> bytes =
+                    std::span<const std::uint8_t>(buffer).subspan(start);
+                SCOPED_TRACE("kind " + std::to_string(kind) + ", length " + std::to_string(length) +
+                             ", start " + std::to_string(start));
+
+                std::string printable;
+                for (const std::uint8_t b : bytes)
+                    if (b >= 32 && b <= 127)
+                        printable.push_back(static_cast<char>(b));
+                EXPECT_EQ(PrintableOnly(bytes), printable);
+
+                std::string text = DecodeText(bytes);
+                std::erase(text, '\0');
+                TextBuffer out;
+                out.Append("head", 4);
+                AppendDecodedTextWithoutNuls(out, bytes);
+                EXPECT_EQ(out.String(), "head" + text);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,112 @@
+// The cell escapes of the rows and of JSON, which copy runs of plain bytes whole, against
+// the same rules applied a byte at a time.
+#include "cli/OutputFormats.h"
+#include "exif/TextDecoding.h"
+#include "extract/ResultRows.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+using fennaway::cli::AppendEscapedCell;
+using fennaway::cli::AppendJsonString;
+
+std::string EscapedByByte(const std::string& cell) {
+    std::string out;
+    for (const char c : cell) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string JsonByByte(const std::string& text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t n = fennaway::exif::Utf8SequenceLength(
+                {reinterpret_cast<const std::uint8_t*>(text.data()) + i, text.size() - i});
+            out += n == 0 ? std::string("\xEF\xBF\xBD") : text.substr(i, n);
+            i += n == 0 ? 1 : n;
+            continue;
+        }
+        ++i;
+        if (c == '"' || c == '\\')
+            out += std::string("\\") + static_cast<char>(c);
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20 || c == 0x7F)
+            out += std::string("\\u00") + kHex[c >> 4] + kHex[c & 15];
+        else
+            out += static_cast<char>(c);
+    }
+    return out + "\"";
+}
+
+// Texts of every length up to a few dozen bytes, mixing plain runs with the bytes each
+// escape acts on, at their starts and ends and side by side.
+TEST(CellEscapes, MatchTheRulesByteByByte) {
+    const std::string pieces[] = {"a",    "Canon EOS", "\\",   "\t",       "\r",           "\n",
+                                  "\"",   "\x01",      "\x7F", "\xC3\xA9", "\xE2\x82\xAC", "\xC3",
+                                  "\xFF", " "};
+    std::mt19937 random(11);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        const int count = static_cast<int>(random() % 12);
+        for (int k = 0; k < count; ++k)
+            text += pieces[random() % std::size(pieces)];
+        SCOPED_TRACE(testing::PrintToString(text));
+        std::string escaped = "before";
+        AppendEscapedCell(escaped, text);
+        EXPECT_EQ(escaped, "before" + EscapedByByte(text));
+        std::string json = "x";
+        AppendJsonString(json, text);
+        EXPECT_EQ(json, "x" + JsonByByte(text));
+    }
+}
+
+// The rows of a file are written into room reserved for the whole listing at once: any
+// listing, however its line breaks, colons and escaped bytes fall, gives the rows that the
+// listing's lines give one by one.
+TEST(RowsOutput, EveryRowOfAnyListing) {
+    const std::string pieces[] = {"Make: Canon", "\r\n",      ":",        " ",
+                                  ": ",          "Tag #5: x", "\\",       "\t",
+                                  "\r",          "\n",        "\xC3\xA9", "abcdefghijklmnopq"};
+    const auto format = fennaway::cli::MakeOutputFormat(fennaway::cli::OutputMode::Rows);
+    std::mt19937 random(5);
+    for (int round = 0; round < 3000; ++round) {
+        fennaway::cli::FileResult result;
+        const int count = static_cast<int>(random() % 16);
+        for (int k = 0; k < count; ++k)
+            result.info += pieces[random() % std::size(pieces)];
+        result.path = pieces[random() % std::size(pieces)];
+        SCOPED_TRACE(testing::PrintToString(result.info));
+        std::string want = "before" + std::string("FILE\t") + EscapedByByte(result.path) + "\n";
+        fennaway::ForEachListingRow(result.info, [&](std::string_view tag, std::string_view value) {
+            want +=
+                EscapedByByte(std::string(tag)) + "\t" + EscapedByByte(std::string(value)) + "\n";
+        });
+        std::string out = "before";
+        format->File(result, out);
+        EXPECT_EQ(out, want);
+    }
+}
+
+} // namespace
