@@ -38,7 +38,7 @@ void FolderNames::ReadBatch(PackedNames& names) {
         return;
     }
     PackedNames& found = names; // its room is kept from one batch to the next
-    found.Reserve(2 * batchBytes_ + 256);
+    found.Reserve(batchBytes_ + batchBytes_ / 2 + 256);
     bool dropped = false;
     std::string before; // names from here on cannot be among the first that fit
     bool bounded = false;
@@ -54,8 +54,8 @@ void FolderNames::ReadBatch(PackedNames& names) {
             continue;
         }
         found.Add(name);
-        // Trimmed now and then rather than at every name: a sort for each batch's worth.
-        if (found.Bytes() > 2 * batchBytes_ && found.SortAndKeep(batchBytes_)) {
+        // Trimmed now and then rather than at every name: a sort per half batch of new names.
+        if (found.Bytes() > batchBytes_ + batchBytes_ / 2 && found.SortAndKeep(batchBytes_)) {
             dropped = true;
             before = found.back();
             bounded = true;

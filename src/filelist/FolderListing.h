@@ -17,7 +17,7 @@ namespace fennaway {
 // of the one before, so no name comes twice or out of order even when the folder changes.
 class FolderNames {
 public:
-    static constexpr std::size_t kBatchBytes = 128 * 1024;
+    static constexpr std::size_t kBatchBytes = 256 * 1024;
 
     FolderNames(std::string folder, std::string pattern, std::size_t batchBytes = kBatchBytes);
     // The next names, in order; false, with `names` empty, once all were given.
