@@ -50,8 +50,7 @@ private:
 };
 
 FolderFiles::FolderFiles(const std::string& folder, const std::string& extension,
-                         std::function<void(const std::string& failure)> failed,
-                         std::size_t batchBytes)
+                         std::function<void(const std::string& failure)> failed)
     : failed_(std::move(failed)),
       // The window's picker hands back a folder without a trailing separator.
       root_(WithoutTrailingSeparators(folder)),
@@ -71,8 +70,7 @@ FolderFiles::FolderFiles(const std::string& folder, const std::string& extension
         }
     };
     folders_ = FolderTree(absolute_, *host_);
-    files_ = std::make_unique<ScannedFiles>(folders_, ExtensionPattern(extension), step_, *host_,
-                                            batchBytes);
+    files_ = std::make_unique<ScannedFiles>(folders_, ExtensionPattern(extension), step_, *host_);
 }
 
 FolderFiles::~FolderFiles() = default;

@@ -14,9 +14,11 @@ namespace fennaway::cli {
 class FolderFiles {
 public:
     FolderFiles(const std::string& folder, const std::string& extension,
-                std::function<void(const std::string& failure)> failed,
-                std::size_t batchBytes = FolderNames::kBatchBytes);
+                std::function<void(const std::string& failure)> failed);
     ~FolderFiles();
+    // The walk holds references into it.
+    FolderFiles(const FolderFiles&) = delete;
+    FolderFiles& operator=(const FolderFiles&) = delete;
     bool Next(std::string& path);
 
 private:
