@@ -10,22 +10,6 @@
 namespace fennaway::cli {
 namespace {
 
-// A command line has no event loop to yield to and no window to close.
-class CommandScanHost final : public ScanHost {
-public:
-    explicit CommandScanHost(const std::function<void(const std::string&)>& failed)
-        : failed_(failed) {}
-    void Yield() override {}
-    bool Stopped() const override { return false; }
-    void ReportFailure(const std::string& location, int step,
-                       const std::string& description) override {
-        failed_(location + "line " + std::to_string(step) + ": " + description);
-    }
-
-private:
-    const std::function<void(const std::string&)>& failed_;
-};
-
 const std::string kLocation = "fennaway-extract -r ";
 
 std::string WithoutTrailingSeparators(std::string path) {
@@ -50,35 +34,53 @@ bool IsUtf8(const std::string& text) {
 
 } // namespace
 
-void ForEachFileInTree(const std::string& folder, const std::string& extension,
-                       const std::function<void(const std::string& path)>& take,
-                       const std::function<void(const std::string& failure)>& failed) {
-    // The window's picker hands back a folder without a trailing separator.
-    const std::string root = WithoutTrailingSeparators(folder);
-    // The walk runs where the window's would, so the 260-character limit counts the same
-    // characters; the rows keep the folder as it was given.
-    const std::string absolute = AbsoluteFolder(root);
-    if (!IsUtf8(absolute)) {
+// A command line has no event loop to yield to and no window to close.
+class FolderFiles::Host final : public ScanHost {
+public:
+    explicit Host(const std::function<void(const std::string&)>& failed) : failed_(failed) {}
+    void Yield() override {}
+    bool Stopped() const override { return false; }
+    void ReportFailure(const std::string& location, int step,
+                       const std::string& description) override {
+        failed_(location + "line " + std::to_string(step) + ": " + description);
+    }
+
+private:
+    const std::function<void(const std::string&)>& failed_;
+};
+
+FolderFiles::FolderFiles(const std::string& folder, const std::string& extension,
+                         std::function<void(const std::string& failure)> failed)
+    : failed_(std::move(failed)),
+      // The window's picker hands back a folder without a trailing separator.
+      root_(WithoutTrailingSeparators(folder)),
+      // The walk runs where the window's would, so the 260-character limit counts the same
+      // characters; the rows keep the folder as it was given.
+      absolute_(AbsoluteFolder(root_)), host_(std::make_unique<Host>(failed_)) {
+    if (!IsUtf8(absolute_)) {
         // Paths are held as text: the walk would look for another folder and find nothing.
-        failed("the folder's path is not valid UTF-8, so its files cannot be listed");
+        failed_("the folder's path is not valid UTF-8, so its files cannot be listed");
         return;
     }
-    CommandScanHost host(failed);
-    const FolderList folders = FolderTree(absolute, host);
-    const StepRunner step = [&host](int number, const std::function<void()>& body) {
+    step_ = [host = host_.get()](int number, const std::function<void()>& body) {
         try {
             body();
         } catch (const std::exception& e) {
-            host.ReportFailure(kLocation, number, e.what());
+            host->ReportFailure(kLocation, number, e.what());
         }
     };
-    ForEachScannedFile(folders, ExtensionPattern(extension), step, host,
-                       [&](const std::string& path) {
-                           if (absolute != root && path.starts_with(absolute))
-                               take(root + path.substr(absolute.size()));
-                           else
-                               take(path);
-                       });
+    folders_ = FolderTree(absolute_, *host_);
+    files_ = std::make_unique<ScannedFiles>(folders_, ExtensionPattern(extension), step_, *host_);
+}
+
+FolderFiles::~FolderFiles() = default;
+
+bool FolderFiles::Next(std::string& path) {
+    if (!files_ || !files_->Next(path))
+        return false;
+    if (absolute_ != root_ && path.starts_with(absolute_))
+        path = root_ + path.substr(absolute_.size());
+    return true;
 }
 
 } // namespace fennaway::cli

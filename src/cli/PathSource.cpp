@@ -87,21 +87,21 @@ bool PathSource::NextCandidate(std::string& path) {
 
 bool PathSource::Next(std::string& path) {
     for (;;) {
-        if (!folderFiles_.empty()) {
-            path = std::move(folderFiles_.front());
-            folderFiles_.pop_front();
-            return true;
+        if (folderFiles_) {
+            if (folderFiles_->Next(path))
+                return true;
+            folderFiles_.reset();
         }
         if (!NextCandidate(path))
             return false;
         if (!options_.recursive || !IsDirectory(path))
             return true;
-        const std::string folder = path;
-        ForEachFileInTree(
-            folder, options_.extension,
-            [&](const std::string& file) { folderFiles_.push_back(file); },
-            [&](const std::string& failure) { failed_(folder, failure); });
+        folderFiles_ = std::make_unique<FolderFiles>(
+            path, options_.extension,
+            [this, folder = path](const std::string& failure) { failed_(folder, failure); });
     }
 }
+
+PathSource::~PathSource() = default;
 
 } // namespace fennaway::cli

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cli/CliOptions.h"
+#include "cli/FolderFiles.h"
 
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +48,7 @@ public:
     PathSource(const CliOptions& options, std::vector<std::unique_ptr<PathList>> lists,
                std::function<void(const std::string& what, const std::string& message)> failed);
 
+    ~PathSource();
     bool Next(std::string& path);
 
 private:
@@ -57,7 +58,7 @@ private:
     std::size_t nextInput_ = 0;
     std::vector<std::unique_ptr<PathList>> lists_;
     std::size_t nextList_ = 0;
-    std::deque<std::string> folderFiles_; // what the last folder given with -r holds
+    std::unique_ptr<FolderFiles> folderFiles_; // the folder given with -r being listed
     std::function<void(const std::string&, const std::string&)> failed_;
 };
 

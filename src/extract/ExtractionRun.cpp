@@ -16,6 +16,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fennaway {
 namespace {
@@ -65,13 +68,19 @@ void ExtractionRun::Start() {
     } forget{*readAhead_};
     std::shared_ptr<const ReadAhead::Read> read;
     int asked = 1; // positions up to this one have been asked for
+    std::vector<std::pair<int, std::string>> ahead;
     const auto askAhead = [&](int i) {
+        // In batches of half the window: the readers wake once for many files.
+        if (asked - i > kReadAheadFiles / 2)
+            return;
+        ahead.clear();
         for (const int last = std::min(n, i + kReadAheadFiles); asked < last;) {
             ++asked;
             if (asked - 1 >= files_.RowCount())
                 break;
-            readAhead_->Ahead(asked, QFile::encodeName(files_.Text(asked - 1)).toStdString());
+            ahead.emplace_back(asked, QFile::encodeName(files_.Text(asked - 1)).toStdString());
         }
+        readAhead_->Ahead(ahead);
     };
 
     for (int i = 1; i <= n; ++i) {

@@ -20,18 +20,40 @@ ReadAhead::~ReadAhead() {
         t.join();
 }
 
+bool ReadAhead::Queue(int index, const std::string& path) {
+    auto& slot = byIndex_[index];
+    if (slot)
+        return false;
+    slot = std::make_shared<Read>();
+    slot->path = path;
+    queue_.push_back(slot);
+    StartThreads();
+    return true;
+}
+
 void ReadAhead::Ahead(int index, const std::string& path) {
     {
         std::lock_guard lock(mutex_);
-        auto& slot = byIndex_[index];
-        if (slot)
+        if (!Queue(index, path))
             return;
-        slot = std::make_shared<Read>();
-        slot->path = path;
-        queue_.push_back(slot);
-        StartThreads();
     }
     work_.notify_one();
+}
+
+void ReadAhead::Ahead(const std::vector<std::pair<int, std::string>>& reads) {
+    std::size_t queued = 0;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [index, path] : reads)
+            queued += Queue(index, path) ? 1 : 0;
+    }
+    // A reader that wakes takes file after file until the queue is empty, so on fast storage
+    // one wake-up serves many files; waking one reader per file cost a switch per file.
+    if (queued >= static_cast<std::size_t>(threadCount_))
+        work_.notify_all();
+    else
+        for (std::size_t i = 0; i < queued; ++i)
+            work_.notify_one();
 }
 
 std::shared_ptr<const ReadAhead::Read> ReadAhead::Turn(int index, const std::string& path) {

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fennaway {
@@ -40,6 +41,8 @@ public:
     // Starts reading `path` for position `index` after the reads asked for before; nothing
     // when the position has a read already.
     void Ahead(int index, const std::string& path);
+    // Ahead for each (position, path) in turn, with one wake-up of the readers for all.
+    void Ahead(const std::vector<std::pair<int, std::string>>& reads);
     // The read for position `index` at its turn: the one made ahead when it was made for
     // `path`, otherwise a new one that goes before every other.
     std::shared_ptr<const Read> Turn(int index, const std::string& path);
@@ -51,7 +54,8 @@ public:
 
 private:
     void Work();
-    void StartThreads(); // with the lock held
+    void StartThreads();                            // with the lock held
+    bool Queue(int index, const std::string& path); // with the lock held; false if asked before
 
     ImageFileAccess& access_;
     std::function<void()> wake_;

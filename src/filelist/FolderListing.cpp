@@ -4,7 +4,6 @@
 #include "platform/FileAttributes.h"
 #include "shared/Wildcard.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <dirent.h>
 #include <span>
@@ -21,16 +20,34 @@ bool IsUtf8(std::string_view name) {
 
 } // namespace
 
-std::vector<std::string> ListFilesInFolder(const std::string& folder, const std::string& pattern,
-                                           const std::function<bool()>& stopped) {
-    const std::string prefix = !folder.empty() && folder.back() == '/' ? folder : folder + '/';
-    std::vector<std::string> names;
-    DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
-    if (dir == nullptr) {
-        return names;
+FolderNames::FolderNames(std::string folder, std::string pattern, std::size_t batchBytes,
+                         std::function<bool()> stopped)
+    : folder_(std::move(folder)), pattern_(std::move(pattern)), batchBytes_(batchBytes),
+      stopped_(std::move(stopped)) {}
+
+bool FolderNames::Next(PackedNames& names) {
+    names.Clear();
+    if (!finished_) {
+        ReadBatch(names);
     }
+    return !names.empty();
+}
+
+void FolderNames::ReadBatch(PackedNames& names) {
+    DIR* dir = folder_.empty() ? nullptr : ::opendir(folder_.c_str());
+    if (dir == nullptr) {
+        finished_ = true;
+        return;
+    }
+    PackedNames& found = names; // its room is kept from one batch to the next
+    found.Reserve(batchBytes_ + batchBytes_ / 2 + 256);
+    bool dropped = false;
+    std::string before; // names from here on cannot be among the first that fit
+    bool bounded = false;
+    bool stopped = false;
     while (const dirent* entry = ::readdir(dir)) {
-        if (stopped && stopped()) {
+        if (stopped_ && stopped_()) {
+            stopped = true;
             break;
         }
         const std::string_view name(entry->d_name);
@@ -38,15 +55,47 @@ std::vector<std::string> ListFilesInFolder(const std::string& folder, const std:
         if (entry->d_type == DT_DIR || name == "." || name == "..") {
             continue;
         }
-        if (WildcardMatch(name, pattern) && IsUtf8(name) &&
-            IsExistingFile(prefix + entry->d_name)) {
-            names.emplace_back(name);
+        if ((started_ && !NameOrderLess(after_, name)) ||
+            (bounded && !NameOrderLess(name, before)) || !WildcardMatch(name, pattern_) ||
+            !IsUtf8(name)) {
+            continue;
+        }
+        found.Add(name);
+        // Trimmed now and then rather than at every name: a sort per half batch of new names.
+        if (found.Bytes() > batchBytes_ + batchBytes_ / 2 && found.SortAndKeep(batchBytes_)) {
+            dropped = true;
+            before = found.back();
+            bounded = true;
         }
     }
     ::closedir(dir);
-    // The directory's own order changes with its history; this one is the same on every run.
-    std::sort(names.begin(), names.end(), NameOrderLess);
-    return names;
+    if (stopped) {
+        // A part read is no batch: its names are not the first ones in order.
+        found.Clear();
+        finished_ = true;
+        return;
+    }
+    dropped = found.SortAndKeep(batchBytes_) || dropped;
+    finished_ = !dropped || found.empty();
+    if (!found.empty()) {
+        after_ = found.back();
+        started_ = true;
+    }
+}
+
+std::vector<std::string> ListFilesInFolder(const std::string& folder, const std::string& pattern,
+                                           const std::function<bool()>& stopped) {
+    const std::string prefix = !folder.empty() && folder.back() == '/' ? folder : folder + '/';
+    std::vector<std::string> all;
+    FolderNames names(folder, pattern, FolderNames::kBatchBytes, stopped);
+    for (PackedNames batch; names.Next(batch);) {
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (IsExistingFile(prefix + std::string(batch[i]))) {
+                all.emplace_back(batch[i]);
+            }
+        }
+    }
+    return all;
 }
 
 } // namespace fennaway

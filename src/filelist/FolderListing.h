@@ -1,15 +1,46 @@
 #pragma once
 
+#include "filelist/PackedNames.h"
+
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace fennaway {
 
-// Names of the files (not folders) in `folder` that match the wildcard `pattern`, hidden and
-// system files included, each kept only when it opens for attribute access; names that are
-// not valid UTF-8 are left out (paths are held as text). In name order. Once `stopped` says so
-// the listing ends where it stands (a folder of many files takes a while to list).
+// Names of the entries of a folder that may be files (not folders) and match a wildcard
+// pattern, hidden and system files included; names that are not valid UTF-8 are left out
+// (paths are held as text). Whether each opens as a file is the caller's test, made when the
+// name's turn comes. In name order, a batch at a time:
+// the memory held is bounded however many files the folder has. A folder with more names
+// than a batch holds is read again for each further batch, which starts after the last name
+// of the one before, so no name comes twice or out of order even when the folder changes.
+class FolderNames {
+public:
+    static constexpr std::size_t kBatchBytes = 256 * 1024;
+
+    // Once `stopped` says so the reading ends where it stands (a folder of many files takes a
+    // while to read) and no further batch comes.
+    FolderNames(std::string folder, std::string pattern, std::size_t batchBytes = kBatchBytes,
+                std::function<bool()> stopped = {});
+    // The next names, in order; false, with `names` empty, once all were given.
+    bool Next(PackedNames& names);
+
+private:
+    // One reading of the folder: the first names after the last batch's that fit in a batch.
+    void ReadBatch(PackedNames& names);
+
+    std::string folder_;
+    std::string pattern_;
+    std::size_t batchBytes_;
+    std::function<bool()> stopped_;
+    std::string after_; // the last name given; none before the first batch
+    bool started_ = false;
+    bool finished_ = false;
+};
+
+// Every name FolderNames gives that opens as a file, at once.
 std::vector<std::string> ListFilesInFolder(const std::string& folder, const std::string& pattern,
                                            const std::function<bool()>& stopped = {});
 

@@ -1,6 +1,5 @@
 #include "filelist/ScannedFiles.h"
 
-#include "filelist/FolderListing.h"
 #include "platform/FileAttributes.h"
 #include "shared/PathNames.h"
 
@@ -18,47 +17,88 @@ FolderList FolderTree(const std::string& folder, ScanHost& host) {
     return folders;
 }
 
-void ForEachScannedFile(const FolderList& folders, const std::string& pattern,
-                        const StepRunner& step, ScanHost& host,
-                        const std::function<void(const std::string& path)>& take) {
-    // Yields beyond the walk's own: the listing takes most of a scan's time, and input waits
-    // no longer than a frame while it runs.
-    const auto yield = [&host] {
-        if (host.Stopped()) {
-            return false;
+ScannedFiles::ScannedFiles(const FolderList& folders, std::string pattern, const StepRunner& step,
+                           ScanHost& host, std::size_t batchBytes)
+    : folders_(folders), pattern_(std::move(pattern)), step_(step), host_(host),
+      batchBytes_(batchBytes) {}
+
+// Yields beyond the walk's own: the listing takes most of a scan's time, and input waits no
+// longer than a frame while it runs.
+bool ScannedFiles::Yield() {
+    if (!stopped_ && !host_.Stopped()) {
+        host_.Yield();
+    }
+    stopped_ = stopped_ || host_.Stopped();
+    return !stopped_;
+}
+
+bool ScannedFiles::NextBatch() {
+    bool more = false;
+    step_(120, [&] {
+        if (!names_) {
+            names_ = std::make_unique<FolderNames>(folder_, pattern_, batchBytes_,
+                                                   [this] { return host_.Stopped(); });
         }
-        host.Yield();
-        return !host.Stopped();
-    };
-    for (const FolderListEntry& entry : folders) { // 116
-        if (!yield()) {
-            return;
-        }
-        std::string folder;
-        std::vector<std::string> names;
-        step(118, [&] { folder = entry.path.substr(0, entry.path.size() - 1); });
-        step(120, [&] {
-            names = ListFilesInFolder(folder, pattern, [&host] { return host.Stopped(); });
-        });
-        for (const std::string& name : names) { // 122
-            if (!yield()) {
-                return;
+        more = names_->Next(batch_);
+    });
+    nextName_ = 0;
+    if (!more) {
+        names_.reset();
+        batch_.Clear();
+    }
+    return more;
+}
+
+bool ScannedFiles::Next(std::string& path) {
+    while (!stopped_) {
+        if (nextName_ < batch_.size()) { // 122
+            if (!Yield()) {
+                return false;
             }
+            const std::string name(batch_[nextName_++]);
             bool skip = false;
-            step(124, [&] { skip = name.starts_with('~'); });
+            step_(124, [&] { skip = name.starts_with('~'); });
             if (skip) {
                 continue;
             }
-            std::string path;
-            step(126, [&] { path = folder + '/' + name; });
-            step(128, [&] {
+            std::string file;
+            step_(126, [&] { file = folder_ + '/' + name; });
+            bool taken = false;
+            step_(128, [&] {
                 // Only a hidden name can have the value 34; others need no attribute read.
-                if (IsExistingFile(path) &&
-                    (!IsHiddenName(name) || FileAttributes(path) != kHiddenArchiveFile)) {
-                    take(FixPathSlashes(path));
+                if (IsExistingFile(file) &&
+                    (!IsHiddenName(name) || FileAttributes(file) != kHiddenArchiveFile)) {
+                    path = FixPathSlashes(file);
+                    taken = true;
                 }
             });
+            if (taken) {
+                return true;
+            }
+            continue;
         }
+        if (names_ && NextBatch()) {
+            continue;
+        }
+        if (nextFolder_ >= folders_.size() || !Yield()) { // 116
+            return false;
+        }
+        const FolderListEntry& entry = folders_[nextFolder_++];
+        folder_.clear();
+        step_(118, [&] { folder_ = entry.path.substr(0, entry.path.size() - 1); });
+        names_.reset();
+        NextBatch();
+    }
+    return false;
+}
+
+void ForEachScannedFile(const FolderList& folders, const std::string& pattern,
+                        const StepRunner& step, ScanHost& host,
+                        const std::function<void(const std::string& path)>& take) {
+    ScannedFiles files(folders, pattern, step, host);
+    for (std::string path; files.Next(path);) {
+        // Taking the path is part of the step that found it, as its failures are.
+        step(128, [&] { take(path); });
     }
 }
 
