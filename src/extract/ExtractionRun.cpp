@@ -36,16 +36,16 @@ ExtractionRun::~ExtractionRun() = default;
 
 void ExtractionRun::Start() {
     GuardedOperation op(reporter_, kRunLocation);
-    if (runInProgress_) // 100
+    if (runInProgress_)
         return;
-    runInProgress_ = true; // 102
+    runInProgress_ = true;
 
-    if (files_.RowCount() == 0) { // 104
+    if (files_.RowCount() == 0) {
         op.Step(156, [&] {
             dialogs_.Message(QStringLiteral("No files added."), appTitle_, MessageButtons::Ok,
                              MessageIcon::None);
         });
-        runInProgress_ = false; // 158
+        runInProgress_ = false;
         return;
     }
     BusyPointerHold busy(window_);
@@ -135,7 +135,7 @@ void ExtractionRun::Start() {
     op.Step(154, [&] {
         dialogs_.Message(QStringLiteral("Done."), appTitle_, MessageButtons::Ok, MessageIcon::None);
     });
-    runInProgress_ = false; // 158
+    runInProgress_ = false;
 }
 
 void ExtractionRun::ClearResults() {

@@ -41,7 +41,7 @@ void AddAllFilesInFolder(Dialogs& dialogs, FileDialogs& fileDialogs, Settings& s
         if (!extension.isEmpty())
             settings.Write(extensionKey, extension);
     });
-    if (extension.isEmpty()) // 102
+    if (extension.isEmpty())
         return;
     op.Step(104, [&] { settings.Write(extensionKey, extension); });
 
@@ -50,7 +50,7 @@ void AddAllFilesInFolder(Dialogs& dialogs, FileDialogs& fileDialogs, Settings& s
         folder = BrowseForFolder(fileDialogs, QStringLiteral("Please select folder:"),
                                  settings.Read(lastFolderKey, QString()));
     });
-    if (folder.isEmpty()) // 108
+    if (folder.isEmpty())
         return;
     QString lastFolder;
     op.Step(333, [&] { lastFolder = folder; });

@@ -30,7 +30,7 @@ void ForEachScannedFile(const FolderList& folders, const std::string& pattern,
         host.Yield();
         return !host.Stopped();
     };
-    for (const FolderListEntry& entry : folders) { // 116
+    for (const FolderListEntry& entry : folders) {
         if (!yield()) {
             return;
         }
@@ -38,7 +38,7 @@ void ForEachScannedFile(const FolderList& folders, const std::string& pattern,
         std::vector<std::string> names;
         step(118, [&] { folder = entry.path.substr(0, entry.path.size() - 1); });
         step(120, [&] { names = ListFilesInFolder(folder, pattern); });
-        for (const std::string& name : names) { // 122
+        for (const std::string& name : names) {
             if (!yield()) {
                 return;
             }

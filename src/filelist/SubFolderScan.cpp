@@ -68,8 +68,8 @@ public:
     }
 
     void Run(FolderList& folderList, bool recursive) {
-        FolderList found;                                              // 100-104
-        for (std::size_t i = 0; i < folderList.size() && !stopped_;) { // 106
+        FolderList found;
+        for (std::size_t i = 0; i < folderList.size() && !stopped_;) {
             const bool removed = Guarded([&] { return SearchEntry(folderList, i, found); });
             if (!removed) {
                 ++i;
@@ -82,7 +82,7 @@ public:
         if (recursive && !found.empty()) {
             Run(found, true);
         }
-        for (FolderListEntry& folder : found) { // 152
+        for (FolderListEntry& folder : found) {
             if (stopped_) {
                 return;
             }
