@@ -123,20 +123,25 @@ public:
     }
 
 private:
+    static ColumnWidth Captioned(std::string_view caption) {
+        ColumnWidth width;
+        width.Fit(caption);
+        return width;
+    }
     void Add(std::string_view tag, std::string_view value) {
-        tagWidth_ = std::max(tagWidth_, CodePointCount(tag));
-        valueWidth_ = std::max(valueWidth_, CodePointCount(value));
+        tagWidth_.Fit(tag);
+        valueWidth_.Fit(value);
         rows_.emplace_back(tag, value);
     }
     void AppendRecord(std::string& out, std::string_view tag, std::string_view value) const {
-        AppendPaddedCell(out, tag, tagWidth_);
-        AppendPaddedCell(out, value, valueWidth_);
+        AppendPaddedCell(out, tag, tagWidth_.Value());
+        AppendPaddedCell(out, value, valueWidth_.Value());
         EndReportLine(out);
     }
 
     std::vector<std::pair<std::string, std::string>> rows_;
-    std::size_t tagWidth_ = CodePointCount("Tag");
-    std::size_t valueWidth_ = CodePointCount("Value");
+    ColumnWidth tagWidth_ = Captioned("Tag");
+    ColumnWidth valueWidth_ = Captioned("Value");
 };
 
 } // namespace

@@ -28,9 +28,8 @@ const QString kClickLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushB
 const QString kSaveTitle = QStringLiteral("Save");
 const QString kSaveFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|");
 
-std::size_t Length(const QString& caption) {
-    return CodePointCount(std::u16string_view(reinterpret_cast<const char16_t*>(caption.utf16()),
-                                              static_cast<std::size_t>(caption.size())));
+std::u16string_view Utf16(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
 void WriteLine(QSaveFile& file, std::string& line) {
@@ -68,17 +67,18 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
         const int n = list.ColumnCount();
         for (int c = 0; c < n; ++c) {
             op.SetCurrent(116);
-            std::size_t width = Length(list.ColumnCaption(c));
+            ColumnWidth width;
+            width.Fit(Utf16(list.ColumnCaption(c)));
             op.SetCurrent(120);
             const int m = list.RowCount();
             for (int r = 0; r < m; ++r) {
                 op.SetCurrent(122);
                 YieldToEventLoop();
                 op.SetCurrent(c == 0 ? 126 : 130);
-                width = std::max(width, CodePointCount(list.CellUtf8(r, c)));
+                width.Fit(list.CellUtf8(r, c));
             }
             op.SetCurrent(136);
-            widths.push_back(width);
+            widths.push_back(width.Value());
         }
     });
 
