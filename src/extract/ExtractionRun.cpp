@@ -106,7 +106,7 @@ void ExtractionRun::Start() {
         op.Step(124, [&] {
             if (!reader) {
                 reader = std::make_unique<exif::clsEXIF>(programFolder_.toStdString());
-                reader->SetDecimalSeparator(LocaleDecimalSeparator());
+                ReaderLocale(NumberReaders::People).SetUp(*reader);
                 if (!iniWatch_)
                     iniWatch_ = std::make_unique<IniChangeNotifier>(reader->IniPath());
                 reader->SetIniChanges(&iniWatch_->Changes());
