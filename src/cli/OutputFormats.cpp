@@ -46,9 +46,8 @@ const char* StateName(const FileResult& r) {
 class RowsFormat final : public OutputFormat {
 public:
     void File(const FileResult& r, std::string& out) override {
-        AppendRow(out, "FILE", r.path);
-        ForEachListingRow(r.info,
-                          [&](std::string_view t, std::string_view v) { AppendRow(out, t, v); });
+        ForEachResultRow(r.path, r.info,
+                         [&](std::string_view t, std::string_view v) { AppendRow(out, t, v); });
     }
 
 private:
@@ -113,8 +112,8 @@ public:
 class ReportFormat final : public OutputFormat {
 public:
     void File(const FileResult& r, std::string&) override {
-        Add("FILE", r.path);
-        ForEachListingRow(r.info, [&](std::string_view t, std::string_view v) { Add(t, v); });
+        ForEachResultRow(r.path, r.info,
+                         [&](std::string_view t, std::string_view v) { Add(t, v); });
     }
     void End(std::string& out) override {
         AppendRecord(out, "Tag", "Value");

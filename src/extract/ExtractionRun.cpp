@@ -101,32 +101,37 @@ void ExtractionRun::Start() {
         });
         if (window_.Closed())
             return;
-        op.Step(120, [&] { results_.AppendRow(QStringLiteral("FILE")); });
-        op.Step(122, [&] { results_.SetSubItem(results_.RowCount() - 1, 1, path); });
-        op.Step(124, [&] {
-            if (!reader) {
-                reader = std::make_unique<exif::clsEXIF>(programFolder_.toStdString());
-                ReaderLocale(NumberReaders::People).SetUp(*reader);
-                if (!iniWatch_)
-                    iniWatch_ = std::make_unique<IniChangeNotifier>(reader->IniPath());
-                reader->SetIniChanges(&iniWatch_->Changes());
-            }
-            const std::string name = QFile::encodeName(path).toStdString();
-            if (read && read->path == name && readAhead_->Finished(*read))
-                reader->ImageFile(name, read->window);
-            else // the read-ahead failed: read here
-                reader->ImageFile(name);
-        });
-        std::string info;
-        op.Step(126, [&] {
-            if (!reader)
-                throw std::runtime_error("Object variable not set");
-            info = reader->ListInfo();
-        });
-        ForEachListingRow(info, [&](std::string_view tag, std::string_view value) {
-            op.Step(140, [&] { results_.AppendRowUtf8(tag); });
-            op.Step(142, [&] { results_.SetSubItemUtf8(results_.RowCount() - 1, 1, value); });
-        });
+        const std::string name = QFile::encodeName(path).toStdString();
+        const auto readListing = [&] {
+            std::string info;
+            op.Step(124, [&] {
+                if (!reader) {
+                    reader = std::make_unique<exif::clsEXIF>(programFolder_.toStdString());
+                    ReaderLocale(NumberReaders::People).SetUp(*reader);
+                    if (!iniWatch_)
+                        iniWatch_ = std::make_unique<IniChangeNotifier>(reader->IniPath());
+                    reader->SetIniChanges(&iniWatch_->Changes());
+                }
+                if (read && read->path == name && readAhead_->Finished(*read))
+                    reader->ImageFile(name, read->window);
+                else // the read-ahead failed: read here
+                    reader->ImageFile(name);
+            });
+            op.Step(126, [&] {
+                if (!reader)
+                    throw std::runtime_error("Object variable not set");
+                info = reader->ListInfo();
+            });
+            return info;
+        };
+        bool fileRow = true;
+        ForEachResultRowAsRead(
+            path.toStdString(), readListing, [&](std::string_view tag, std::string_view value) {
+                op.Step(fileRow ? 120 : 140, [&] { results_.AppendRowUtf8(tag); });
+                op.Step(fileRow ? 122 : 142,
+                        [&] { results_.SetSubItemUtf8(results_.RowCount() - 1, 1, value); });
+                fileRow = false;
+            });
     }
     reader.reset();
     op.Step(150, [&] { busy.Release(); });

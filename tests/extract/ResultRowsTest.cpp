@@ -55,4 +55,22 @@ TEST(ResultRows, Listings) {
     }
 }
 
+// The window reads a file only once its file row is out, so a failed read shows under it.
+TEST(ResultRows, TheListingIsReadAfterTheFileRow) {
+    std::vector<ResultRow> rows;
+    std::size_t rowsWhenRead = 0;
+    fennaway::ForEachResultRowAsRead(
+        "/photos/a.jpg",
+        [&] {
+            rowsWhenRead = rows.size();
+            return std::string("Make: Acme\r\n");
+        },
+        [&](std::string_view tag, std::string_view value) {
+            rows.push_back({std::string(tag), std::string(value)});
+        });
+    EXPECT_EQ(rowsWhenRead, 1u);
+    EXPECT_EQ(rows,
+              (std::vector<ResultRow>{{"FILE", "/photos/a.jpg"}, {"Make:", "Acme"}, {"", ""}}));
+}
+
 } // namespace
