@@ -3,6 +3,7 @@
 #include "exif/TextDecoding.h"
 #include "filelist/ScannedFiles.h"
 #include "platform/FileAttributes.h"
+#include "shared/Wildcard.h"
 #include "ui/ListModel.h"
 
 #include <QMimeData>
@@ -74,7 +75,8 @@ void DropOnFileList(const QStringList& paths, ListModel& fileList, ScanHost& hos
         Quietly([&] { folders = FolderTree(path.toStdString(), host); });
         std::vector<std::string> rows;
         ForEachScannedFile(
-            folders, "*.*", [](int, const std::function<void()>& body) { Quietly(body); }, host,
+            folders, std::string(kEveryNamePattern),
+            [](int, const std::function<void()>& body) { Quietly(body); }, host,
             [&](const std::string& file) { rows.push_back(file); });
         if (host.Stopped())
             return;

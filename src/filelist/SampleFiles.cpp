@@ -6,6 +6,7 @@
 #include "platform/Shell.h"
 #include "platform/Yield.h"
 #include "shared/Scramble.h"
+#include "shared/Wildcard.h"
 #include "ui/ListModel.h"
 #include "ui/Settings.h"
 
@@ -40,7 +41,8 @@ QString UnscrambleSampleList(const QString& stored) {
 void RecordSampleList(const QString& programFolder, Settings& settings) {
     const QString folder = SamplesFolder(programFolder);
     QStringList paths;
-    for (const std::string& name : ListFilesInFolder(folder.toStdString(), "*.*"))
+    for (const std::string& name :
+         ListFilesInFolder(folder.toStdString(), std::string(kEveryNamePattern)))
         paths << folder + QDir::separator() + QString::fromStdString(name);
     settings.Write(kSnapshot, ScrambleSampleList(paths.join(QLatin1Char('|'))));
 }
