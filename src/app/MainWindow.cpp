@@ -254,7 +254,7 @@ void Form1::Form_Load() {
         });
     }
     const auto checkSamples = [&] {
-        if (services_.settings->Read(QStringLiteral("Snapshot"), QString()).isEmpty())
+        if (services_.settings->Snapshot().isEmpty())
             RecordSampleList(programFolder_, *services_.settings);
     };
     op.Step(110, checkSamples);

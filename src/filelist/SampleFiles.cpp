@@ -15,8 +15,6 @@
 namespace fennaway {
 namespace {
 
-const QString kSnapshot = QStringLiteral("Snapshot");
-
 QString SamplesFolder(const QString& programFolder) {
     return programFolder + QDir::separator() + QStringLiteral("Samples");
 }
@@ -44,7 +42,7 @@ void RecordSampleList(const QString& programFolder, Settings& settings) {
     for (const std::string& name :
          ListFilesInFolder(folder.toStdString(), std::string(kEveryNamePattern)))
         paths << folder + QDir::separator() + QString::fromStdString(name);
-    settings.Write(kSnapshot, ScrambleSampleList(paths.join(QLatin1Char('|'))));
+    settings.SetSnapshot(ScrambleSampleList(paths.join(QLatin1Char('|'))));
 }
 
 bool ListContainsText(const ListModel& list, const QString& text) {
@@ -56,7 +54,7 @@ bool ListContainsText(const ListModel& list, const QString& text) {
 
 void LoadSampleFiles(ListModel& fileList, const QString& programFolder, Settings& settings,
                      Dialogs& dialogs, Shell& shell, const QString& appTitle) {
-    const QString plain = UnscrambleSampleList(settings.Read(kSnapshot, QString()));
+    const QString plain = UnscrambleSampleList(settings.Snapshot());
     if (!plain.isEmpty()) {
         for (const QString& path : plain.split(QLatin1Char('|'))) {
             if (FileExists(path.toStdString()) && !ListContainsText(fileList, path))
