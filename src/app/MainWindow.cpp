@@ -271,7 +271,8 @@ void Form1::ApplySkin() {
     const QString path = programFolder_ + QStringLiteral("/x/o.cjs");
     const int attributes = FileAttributes(path.toStdString());
     // Only a normal file counts: not a folder, not hidden, not system.
-    if (attributes < 0 || (attributes & (2 | 4 | 16)) != 0)
+    if (attributes < 0 ||
+        (attributes & (attribute::kHidden | attribute::kSystem | attribute::kDirectory)) != 0)
         return;
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));

@@ -8,7 +8,7 @@ namespace fennaway {
 
 namespace {
 
-constexpr int kHiddenArchiveFile = 34;
+constexpr int kHiddenArchiveFile = attribute::kHidden | attribute::kArchive;
 
 } // namespace
 
@@ -50,7 +50,7 @@ void ForEachScannedFile(const FolderList& folders, const std::string& pattern,
             std::string path;
             step(126, [&] { path = folder + '/' + name; });
             step(128, [&] {
-                // Only a hidden name can have the value 34; others need no attribute read.
+                // Only a hidden name can give that word; others need no attribute read.
                 if (IsExistingFile(path) &&
                     (!IsHiddenName(name) || FileAttributes(path) != kHiddenArchiveFile)) {
                     take(FixPathSlashes(path));

@@ -14,9 +14,10 @@ namespace fennaway {
 
 namespace {
 
-// Attribute words compared as whole values: hidden + system + folder, and that as a link.
-constexpr int kHiddenSystemFolder = 22;
-constexpr int kHiddenSystemFolderLink = 1046;
+// Attribute words compared as whole values: a writable hidden system folder (a trash), and a
+// writable link to a folder named like one.
+constexpr int kHiddenSystemFolder = attribute::kHidden | attribute::kSystem | attribute::kDirectory;
+constexpr int kHiddenSystemFolderLink = kHiddenSystemFolder | attribute::kReparsePoint;
 
 bool SearchedByAttributes(const std::string& folder) {
     if (IsRootFolder(folder)) {

@@ -9,12 +9,7 @@ namespace fennaway {
 
 namespace {
 
-constexpr int kReadOnly = 1;
-constexpr int kHidden = 2;
-constexpr int kSystem = 4;
-constexpr int kDirectory = 16;
-constexpr int kArchive = 32;
-constexpr int kReparsePoint = 1024;
+using namespace attribute;
 
 std::string LastName(const std::string& path) {
     std::string trimmed = path;

@@ -6,8 +6,17 @@ namespace fennaway {
 
 // Paths are the bytes the system takes (UTF-8 text here).
 
-// The classic attribute word of a path: 1 read-only, 2 hidden, 4 system, 16 directory,
-// 32 archive, 1024 reparse point. -1 when the path cannot be examined.
+// The bits of the classic attribute word.
+namespace attribute {
+inline constexpr int kReadOnly = 1;        // the user may not write it
+inline constexpr int kHidden = 2;          // the name begins with "."
+inline constexpr int kSystem = 4;          // neither file nor folder, or a trash folder
+inline constexpr int kDirectory = 16;      // a folder, after following a link
+inline constexpr int kArchive = 32;        // a regular file, after following a link
+inline constexpr int kReparsePoint = 1024; // a symbolic link
+} // namespace attribute
+
+// The attribute word of a path, -1 when the path cannot be examined.
 int FileAttributes(const std::string& path);
 
 // True when the path opens for attribute access as an existing file (not a folder).
