@@ -16,7 +16,8 @@ inline constexpr int kArchive = 32;        // a regular file, after following a 
 inline constexpr int kReparsePoint = 1024; // a symbolic link
 } // namespace attribute
 
-// The attribute word of a path, -1 when the path cannot be examined.
+// The attribute word of a path, -1 when the path cannot be examined. A path that ends in "/"
+// names a folder, and a link to one still has the reparse point bit.
 int FileAttributes(const std::string& path);
 
 // True when the path opens for attribute access as an existing file (not a folder).
