@@ -8,7 +8,6 @@
 //   bench_scan [repeats=7] [folders=1000] [files-per-folder=100]
 
 #include "app/MainWindow.h"
-#include "filelist/ScannedFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
 #include "platform/Yield.h"
@@ -16,6 +15,7 @@
 #include "support/InputGaps.h"
 #include "ui/ListModel.h"
 #include "ui/Settings.h"
+#include "walk/ScannedFiles.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "exif/FileAccess.h"
 #include "exif/clsEXIF.h"
 #include "locale/DecimalSeparator.h"
-#include "platform/IniWatch.h"
+#include "platform/posix/IniWatch.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "cli/OutputFormats.h"
 
 #include "exif/TextDecoding.h"
-#include "export/ReportText.h"
-#include "extract/ResultRows.h"
+#include "rows/ReportText.h"
+#include "rows/ResultRows.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "export/ClipboardCopy.h"
 
-#include "export/ReportText.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Yield.h"
+#include "rows/ReportText.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 

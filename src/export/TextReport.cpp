@@ -1,10 +1,10 @@
 #include "export/TextReport.h"
 
-#include "export/ReportText.h"
 #include "platform/BlockingCall.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSync.h"
 #include "platform/Yield.h"
+#include "rows/ReportText.h"
 #include "shared/PathNames.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"

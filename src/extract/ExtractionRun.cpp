@@ -2,12 +2,12 @@
 
 #include "exif/clsEXIF.h"
 #include "extract/ReadAhead.h"
-#include "extract/ResultRows.h"
 #include "locale/DecimalSeparator.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageFileAccess.h"
 #include "platform/IniChangeNotifier.h"
 #include "platform/Yield.h"
+#include "rows/ResultRows.h"
 #include "shared/PathNames.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"

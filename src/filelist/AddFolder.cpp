@@ -1,6 +1,5 @@
 #include "filelist/AddFolder.h"
 
-#include "filelist/ScannedFiles.h"
 #include "filelist/WindowScanHost.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
@@ -8,6 +7,7 @@
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 #include "ui/Settings.h"
+#include "walk/ScannedFiles.h"
 
 namespace fennaway {
 

@@ -1,10 +1,10 @@
 #include "filelist/DropFiles.h"
 
 #include "exif/TextDecoding.h"
-#include "filelist/ScannedFiles.h"
-#include "platform/FileAttributes.h"
+#include "platform/posix/FileAttributes.h"
 #include "shared/Wildcard.h"
 #include "ui/ListModel.h"
+#include "walk/ScannedFiles.h"
 
 #include <QMimeData>
 #include <QUrl>

@@ -1,14 +1,14 @@
 #include "filelist/SampleFiles.h"
 
-#include "filelist/FolderListing.h"
 #include "platform/Dialogs.h"
-#include "platform/FileAttributes.h"
 #include "platform/Shell.h"
 #include "platform/Yield.h"
+#include "platform/posix/FileAttributes.h"
 #include "shared/Scramble.h"
 #include "shared/Wildcard.h"
 #include "ui/ListModel.h"
 #include "ui/Settings.h"
+#include "walk/FolderListing.h"
 
 #include <QDir>
 

@@ -1,5 +1,5 @@
 // The rows that one reader listing adds to the results list.
-#include "extract/ResultRows.h"
+#include "rows/ResultRows.h"
 
 #include <gtest/gtest.h>
 

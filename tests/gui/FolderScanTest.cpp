@@ -2,7 +2,7 @@
 
 #include "gui/FormFixture.h"
 
-#include "platform/SubFolders.h"
+#include "platform/posix/SubFolders.h"
 
 #include <QDir>
 #include <QFile>

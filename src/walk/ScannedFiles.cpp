@@ -1,8 +1,8 @@
-#include "filelist/ScannedFiles.h"
+#include "walk/ScannedFiles.h"
 
-#include "filelist/FolderListing.h"
-#include "platform/FileAttributes.h"
+#include "platform/posix/FileAttributes.h"
 #include "shared/PathNames.h"
+#include "walk/FolderListing.h"
 
 namespace fennaway {
 

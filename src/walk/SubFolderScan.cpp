@@ -1,8 +1,8 @@
-#include "filelist/SubFolderScan.h"
+#include "walk/SubFolderScan.h"
 
 #include "exif/TextDecoding.h"
-#include "platform/FileAttributes.h"
-#include "platform/FileSystemKind.h"
+#include "platform/posix/FileAttributes.h"
+#include "platform/posix/FileSystemKind.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelist/SubFolderScan.h"
+#include "walk/SubFolderScan.h"
 
 #include <functional>
 #include <string>
