@@ -6,7 +6,7 @@
 #include "cli/FileResult.h"
 #include "cli/OutputFormats.h"
 #include "exif/TextDecoding.h"
-#include "extract/ResultRows.h"
+#include "rows/ResultRows.h"
 
 #include <algorithm>
 #include <cstddef>

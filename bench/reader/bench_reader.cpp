@@ -4,7 +4,7 @@
 // every Exif tag. All run interleaved in the same process; the medians of the rounds are
 // compared.  bench_reader [FOLDER [ROUNDS [--reader-only]]]
 #include "exif/clsEXIF.h"
-#include "platform/IniWatch.h"
+#include "platform/posix/IniWatch.h"
 
 #include <algorithm>
 #include <chrono>

@@ -13,7 +13,6 @@
 //   bench_scan one-folder [repeats=7] [files=200000]
 
 #include "app/MainWindow.h"
-#include "filelist/ScannedFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
 #include "platform/Yield.h"
@@ -21,6 +20,7 @@
 #include "support/InputGaps.h"
 #include "ui/ListModel.h"
 #include "ui/Settings.h"
+#include "walk/ScannedFiles.h"
 
 #include <QApplication>
 #include <QDir>

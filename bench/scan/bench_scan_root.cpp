@@ -5,7 +5,7 @@
 //
 //   bench_scan_root [repeats=7] [folder=/]
 
-#include "filelist/ScannedFiles.h"
+#include "walk/ScannedFiles.h"
 
 #include <algorithm>
 #include <chrono>

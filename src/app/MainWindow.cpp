@@ -11,11 +11,11 @@
 #include "filelist/WindowScanHost.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
-#include "platform/FileAttributes.h"
 #include "platform/FileDialogs.h"
 #include "platform/ImageFileAccess.h"
 #include "platform/Shell.h"
 #include "platform/Spreadsheet.h"
+#include "platform/posix/FileAttributes.h"
 #include "results/ResultsMenu.h"
 #include "ui/CaptionProgressBar.h"
 #include "ui/ContrastStyle.h"
@@ -254,7 +254,7 @@ void Form1::Form_Load() {
         });
     }
     const auto checkSamples = [&] {
-        if (services_.settings->Read(QStringLiteral("Snapshot"), QString()).isEmpty())
+        if (services_.settings->Snapshot().isEmpty())
             RecordSampleList(programFolder_, *services_.settings);
     };
     op.Step(110, checkSamples);
@@ -271,7 +271,8 @@ void Form1::ApplySkin() {
     const QString path = programFolder_ + QStringLiteral("/x/o.cjs");
     const int attributes = FileAttributes(path.toStdString());
     // Only a normal file counts: not a folder, not hidden, not system.
-    if (attributes < 0 || (attributes & (2 | 4 | 16)) != 0)
+    if (attributes < 0 ||
+        (attributes & (attribute::kHidden | attribute::kSystem | attribute::kDirectory)) != 0)
         return;
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));

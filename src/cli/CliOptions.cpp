@@ -156,7 +156,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     for (int i = optind; i < argc; ++i)
         o.inputs.emplace_back(argv[i]);
 
-    if (ExtensionPattern(o.extension) != "*.*" && !o.recursive)
+    if (ExtensionPattern(o.extension) != kEveryNamePattern && !o.recursive)
         return UsageError("--ext goes with -r");
     if (o.noIni && !o.iniPath.empty())
         return UsageError("--ini and --no-ini exclude each other");

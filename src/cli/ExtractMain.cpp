@@ -6,7 +6,7 @@
 #include "exif/FileAccess.h"
 #include "exif/clsEXIF.h"
 #include "locale/DecimalSeparator.h"
-#include "platform/IniWatch.h"
+#include "platform/posix/IniWatch.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -158,7 +158,8 @@ int main(int argc, char** argv) {
     // Machine formats are read by programs, which expect "." wherever the run took place.
     const bool machineFormat =
         options.mode == cli::OutputMode::Csv || options.mode == cli::OutputMode::Json;
-    const char separator = machineFormat ? '.' : LocaleDecimalSeparator();
+    const ReaderLocale readerLocale(machineFormat ? NumberReaders::Programs
+                                                  : NumberReaders::People);
     const auto plainReader = [&] {
         // An empty path names no file: the reader then looks for no exif.ini at all.
         return options.noIni             ? exif::clsEXIF::WithIniPath("")
@@ -171,7 +172,7 @@ int main(int argc, char** argv) {
         iniWatch.emplace(plainReader().IniPath(), IniWatch::Drain::OnClock);
     const auto makeReader = [&] {
         exif::clsEXIF reader = plainReader();
-        reader.SetDecimalSeparator(separator);
+        readerLocale.SetUp(reader);
         reader.SetWholeExifSegment(options.fullExif);
         if (iniWatch)
             reader.SetIniChanges(&*iniWatch);

@@ -1,6 +1,6 @@
 #include "cli/FileResult.h"
 
-#include "extract/ResultRows.h"
+#include "rows/ResultRows.h"
 
 #include <string_view>
 

@@ -1,8 +1,8 @@
 #include "cli/FolderFiles.h"
 
 #include "exif/TextDecoding.h"
-#include "filelist/ScannedFiles.h"
 #include "shared/Wildcard.h"
+#include "walk/ScannedFiles.h"
 
 #include <exception>
 #include <filesystem>

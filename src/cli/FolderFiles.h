@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelist/ScannedFiles.h"
+#include "walk/ScannedFiles.h"
 
 #include <functional>
 #include <memory>

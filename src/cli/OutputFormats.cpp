@@ -1,8 +1,8 @@
 #include "cli/OutputFormats.h"
 
 #include "exif/TextDecoding.h"
-#include "export/ReportText.h"
-#include "extract/ResultRows.h"
+#include "rows/ReportText.h"
+#include "rows/ResultRows.h"
 
 #include <array>
 #include <bit>
@@ -139,9 +139,9 @@ public:
     void File(const FileResult& r, std::string& out) override {
         const std::size_t start = out.size();
         out.resize(start + 2 * (kFileRowTag.size() + r.path.size()) + 2 + 2 * r.info.size() + 2);
-        char* p = AppendRow(out.data() + start, kFileRowTag, r.path);
-        ForEachListingRow(r.info,
-                          [&](std::string_view t, std::string_view v) { p = AppendRow(p, t, v); });
+        char* p = out.data() + start;
+        ForEachResultRow(r.path, r.info,
+                         [&](std::string_view t, std::string_view v) { p = AppendRow(p, t, v); });
         out.resize(static_cast<std::size_t>(p - out.data()));
     }
 
@@ -208,8 +208,8 @@ public:
 class ReportFormat final : public OutputFormat {
 public:
     void File(const FileResult& r, std::string&) override {
-        Add("FILE", r.path);
-        ForEachListingRow(r.info, [&](std::string_view t, std::string_view v) { Add(t, v); });
+        ForEachResultRow(r.path, r.info,
+                         [&](std::string_view t, std::string_view v) { Add(t, v); });
     }
     void End(std::string& out) override {
         AppendRecord(out, "Tag", "Value");
@@ -218,20 +218,25 @@ public:
     }
 
 private:
+    static ColumnWidth Captioned(std::string_view caption) {
+        ColumnWidth width;
+        width.Fit(caption);
+        return width;
+    }
     void Add(std::string_view tag, std::string_view value) {
-        tagWidth_ = std::max(tagWidth_, CodePointCount(tag));
-        valueWidth_ = std::max(valueWidth_, CodePointCount(value));
+        tagWidth_.Fit(tag);
+        valueWidth_.Fit(value);
         rows_.emplace_back(tag, value);
     }
     void AppendRecord(std::string& out, std::string_view tag, std::string_view value) const {
-        AppendPaddedCell(out, tag, tagWidth_);
-        AppendPaddedCell(out, value, valueWidth_);
+        AppendPaddedCell(out, tag, tagWidth_.Value());
+        AppendPaddedCell(out, value, valueWidth_.Value());
         EndReportLine(out);
     }
 
     std::vector<std::pair<std::string, std::string>> rows_;
-    std::size_t tagWidth_ = CodePointCount("Tag");
-    std::size_t valueWidth_ = CodePointCount("Value");
+    ColumnWidth tagWidth_ = Captioned("Tag");
+    ColumnWidth valueWidth_ = Captioned("Value");
 };
 
 } // namespace

@@ -67,6 +67,7 @@ public:
     void SetIniChanges(IniChanges* changes) { ini_.SetChanges(changes); }
     // The locale's decimal separator for the patterns "0.0" and "0.000".
     void SetDecimalSeparator(char separator) { decimalSeparator_ = separator; }
+    char DecimalSeparator() const { return decimalSeparator_; }
     // From now on ImageFile finds a JPEG's Exif segment by walking its markers and parses all
     // of it (at most 64 KiB), wherever it lies before the image data; a file where no segment
     // is found that way is read as before, from its first 4096 bytes.

@@ -1,13 +1,12 @@
 #include "export/ClipboardCopy.h"
 
-#include "export/ReportText.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Yield.h"
+#include "rows/ReportText.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,13 +36,13 @@ void CopyListviewToClipboard(const ListModel& list, Clipboard& clipboard) {
     std::vector<std::size_t> widths;
     const int n = list.ColumnCount();
     for (int c = 0; c < n; ++c) {
-        std::size_t width = 0;
+        ColumnWidth width;
         const int m = list.RowCount();
         for (int r = 0; r < m; ++r) {
             YieldToEventLoop();
-            width = std::max(width, CodePointCount(list.CellUtf8(r, c)));
+            width.Fit(list.CellUtf8(r, c));
         }
-        widths.push_back(width);
+        widths.push_back(width.Value());
     }
 
     std::string text;

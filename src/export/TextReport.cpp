@@ -1,10 +1,10 @@
 #include "export/TextReport.h"
 
-#include "export/ReportText.h"
 #include "platform/BlockingCall.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSync.h"
 #include "platform/Yield.h"
+#include "rows/ReportText.h"
 #include "shared/PathNames.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
@@ -28,9 +28,8 @@ const QString kClickLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushB
 const QString kSaveTitle = QStringLiteral("Save");
 const QString kSaveFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|");
 
-std::size_t Length(const QString& caption) {
-    return CodePointCount(std::u16string_view(reinterpret_cast<const char16_t*>(caption.utf16()),
-                                              static_cast<std::size_t>(caption.size())));
+std::u16string_view Utf16(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
 void WriteLine(QSaveFile& file, std::string& line) {
@@ -49,7 +48,7 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
     const auto yield = [] { YieldToEventLoop(); };
     QString fileCaption;
 
-    if (progressBar) { // 100
+    if (progressBar) {
         op.Step(102, yield);
         op.Step(104, [&] { progressBar->SetValue(1); });
         op.Step(106, [&] {
@@ -68,28 +67,29 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
         const int n = list.ColumnCount();
         for (int c = 0; c < n; ++c) {
             op.SetCurrent(116);
-            std::size_t width = Length(list.ColumnCaption(c));
+            ColumnWidth width;
+            width.Fit(Utf16(list.ColumnCaption(c)));
             op.SetCurrent(120);
             const int m = list.RowCount();
             for (int r = 0; r < m; ++r) {
                 op.SetCurrent(122);
                 YieldToEventLoop();
                 op.SetCurrent(c == 0 ? 126 : 130);
-                width = std::max(width, CodePointCount(list.CellUtf8(r, c)));
+                width.Fit(list.CellUtf8(r, c));
             }
             op.SetCurrent(136);
-            widths.push_back(width);
+            widths.push_back(width.Value());
         }
     });
 
-    if (going && progressBar) { // 142
+    if (going && progressBar) {
         op.Step(144, yield);
         op.Step(146, [&] { progressBar->SetValue(10); });
         op.Step(148, [&] { progressBar->SetCaption(fileCaption); });
         op.Step(150, yield);
     }
 
-    std::string line; // 152
+    std::string line;
     std::unique_ptr<QSaveFile> file;
     going = going && op.Step(154, [&] {
         file = makeFile ? makeFile(filePath) : std::make_unique<QSaveFile>(filePath);
@@ -115,7 +115,7 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
         WriteLine(*file, line);
     });
 
-    if (going && progressBar) { // 172
+    if (going && progressBar) {
         op.Step(174, yield);
         op.Step(176, [&] { progressBar->SetValue(20); });
         op.Step(178, [&] { progressBar->SetCaption(fileCaption); });
@@ -127,7 +127,7 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
         for (int r = 1; r <= m; ++r) {
             op.SetCurrent(184);
             YieldToEventLoop();
-            line.clear(); // 186
+            line.clear();
             op.SetCurrent(188);
             if (!list.Checked(r - 1))
                 continue;
@@ -141,12 +141,12 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
                 op.SetCurrent(202);
                 AppendPaddedCell(line, text, widths.at(static_cast<std::size_t>(c)));
             }
-            if (progressBar) { // 210
+            if (progressBar) {
                 op.SetCurrent(212);
                 YieldToEventLoop();
                 op.SetCurrent(214);
                 progressBar->SetValue(static_cast<double>(r + m / 2000) / m * 100);
-                if (r % 1000 == 0) { // 216
+                if (r % 1000 == 0) {
                     op.SetCurrent(218);
                     progressBar->SetCaption(fileCaption + QStringLiteral(" (") +
                                             QString::number(r) + QLatin1Char(')'));
@@ -159,7 +159,7 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
         }
     });
 
-    if (going && progressBar) { // 226
+    if (going && progressBar) {
         op.Step(228, [&] { progressBar->SetValue(100); });
         op.Step(230, [&] { progressBar->SetCaption(QStringLiteral("Done.")); });
     }
@@ -180,7 +180,7 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
     // 234, 236: an unfinished temporary file is removed with its object; the target stays.
     file.reset();
 
-    if (progressBar) { // 238
+    if (progressBar) {
         op.Step(240, [&] { progressBar->SetValue(0); });
         op.Step(242, [&] { progressBar->SetCaption(QStringLiteral("Progress Bar")); });
     }

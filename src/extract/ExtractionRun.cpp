@@ -2,12 +2,12 @@
 
 #include "exif/clsEXIF.h"
 #include "extract/ReadAhead.h"
-#include "extract/ResultRows.h"
 #include "locale/DecimalSeparator.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageFileAccess.h"
 #include "platform/IniChangeNotifier.h"
 #include "platform/Yield.h"
+#include "rows/ResultRows.h"
 #include "shared/PathNames.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
@@ -39,16 +39,16 @@ ExtractionRun::~ExtractionRun() = default;
 
 void ExtractionRun::Start() {
     GuardedOperation op(reporter_, kRunLocation);
-    if (runInProgress_) // 100
+    if (runInProgress_)
         return;
-    runInProgress_ = true; // 102
+    runInProgress_ = true;
 
-    if (files_.RowCount() == 0) { // 104
+    if (files_.RowCount() == 0) {
         op.Step(156, [&] {
             dialogs_.Message(QStringLiteral("No files added."), appTitle_, MessageButtons::Ok,
                              MessageIcon::None);
         });
-        runInProgress_ = false; // 158
+        runInProgress_ = false;
         return;
     }
     BusyPointerHold busy(window_);
@@ -110,32 +110,37 @@ void ExtractionRun::Start() {
         });
         if (window_.Closed())
             return;
-        op.Step(120, [&] { results_.AppendRow(QStringLiteral("FILE")); });
-        op.Step(122, [&] { results_.SetSubItem(results_.RowCount() - 1, 1, path); });
-        op.Step(124, [&] {
-            if (!reader) {
-                reader = std::make_unique<exif::clsEXIF>(programFolder_.toStdString());
-                reader->SetDecimalSeparator(LocaleDecimalSeparator());
-                if (!iniWatch_)
-                    iniWatch_ = std::make_unique<IniChangeNotifier>(reader->IniPath());
-                reader->SetIniChanges(&iniWatch_->Changes());
-            }
-            const std::string name = QFile::encodeName(path).toStdString();
-            if (read && read->path == name && readAhead_->Finished(*read))
-                reader->ImageFile(name, read->window);
-            else // the read-ahead failed: read here
-                reader->ImageFile(name);
-        });
-        std::string info;
-        op.Step(126, [&] {
-            if (!reader)
-                throw std::runtime_error("Object variable not set");
-            info = reader->ListInfo();
-        });
-        ForEachListingRow(info, [&](std::string_view tag, std::string_view value) {
-            op.Step(140, [&] { results_.AppendRowUtf8(tag); });
-            op.Step(142, [&] { results_.SetSubItemUtf8(results_.RowCount() - 1, 1, value); });
-        });
+        const std::string name = QFile::encodeName(path).toStdString();
+        const auto readListing = [&] {
+            std::string info;
+            op.Step(124, [&] {
+                if (!reader) {
+                    reader = std::make_unique<exif::clsEXIF>(programFolder_.toStdString());
+                    ReaderLocale(NumberReaders::People).SetUp(*reader);
+                    if (!iniWatch_)
+                        iniWatch_ = std::make_unique<IniChangeNotifier>(reader->IniPath());
+                    reader->SetIniChanges(&iniWatch_->Changes());
+                }
+                if (read && read->path == name && readAhead_->Finished(*read))
+                    reader->ImageFile(name, read->window);
+                else // the read-ahead failed: read here
+                    reader->ImageFile(name);
+            });
+            op.Step(126, [&] {
+                if (!reader)
+                    throw std::runtime_error("Object variable not set");
+                info = reader->ListInfo();
+            });
+            return info;
+        };
+        bool fileRow = true;
+        ForEachResultRowAsRead(
+            path.toStdString(), readListing, [&](std::string_view tag, std::string_view value) {
+                op.Step(fileRow ? 120 : 140, [&] { results_.AppendRowUtf8(tag); });
+                op.Step(fileRow ? 122 : 142,
+                        [&] { results_.SetSubItemUtf8(results_.RowCount() - 1, 1, value); });
+                fileRow = false;
+            });
     }
     reader.reset();
     op.Step(150, [&] { busy.Release(); });
@@ -144,7 +149,7 @@ void ExtractionRun::Start() {
     op.Step(154, [&] {
         dialogs_.Message(QStringLiteral("Done."), appTitle_, MessageButtons::Ok, MessageIcon::None);
     });
-    runInProgress_ = false; // 158
+    runInProgress_ = false;
 }
 
 void ExtractionRun::ClearResults() {

@@ -33,13 +33,13 @@ void AddSelectedFiles(FileDialogs& fileDialogs, Dialogs& dialogs, ErrorReporter&
     }
     if (fileName.isEmpty()) // 110: cancelled
         return;
-    const QStringList parts = fileName.split(QChar(u'\0')); // 112
-    if (parts.size() == 1) {                                // 114
+    const QStringList parts = fileName.split(QChar(u'\0'));
+    if (parts.size() == 1) {
         op.Step(118, [&] { fileList.AppendRow(parts[0]); });
         return;
     }
     const char sep = QDir::separator().toLatin1();
-    for (qsizetype i = 1; i < parts.size(); ++i) { // 122-134
+    for (qsizetype i = 1; i < parts.size(); ++i) {
         QString path;
         op.Step(128, [&] { path = parts[0] + QLatin1Char(sep) + parts[i]; });
         op.Step(130,

@@ -8,6 +8,7 @@
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 #include "ui/Settings.h"
+#include "walk/ScannedFiles.h"
 
 namespace fennaway {
 
@@ -26,8 +27,6 @@ void AddAllFilesInFolder(Dialogs& dialogs, FileDialogs& fileDialogs, Settings& s
                          ErrorReporter& reporter, ListModel& fileList, WindowSurface& window,
                          const QString& appTitle) {
     GuardedOperation op(reporter, kLocation);
-    const QString extensionKey = QString::fromLatin1(kExtensionKey);
-    const QString lastFolderKey = QString::fromLatin1(kLastFolderKey);
 
     QString extension;
     op.Step(100, [&] {
@@ -35,26 +34,26 @@ void AddAllFilesInFolder(Dialogs& dialogs, FileDialogs& fileDialogs, Settings& s
                         .InputText(QStringLiteral("Enter file extension to load:\r\r(* for all "
                                                   "files, txt for all txt files, doc for all doc "
                                                   "files, etc.)"),
-                                   appTitle, settings.Read(extensionKey, QStringLiteral("*")))
+                                   appTitle, settings.Extension())
                         .value_or(QString());
         // Stored at once, so it is the next default even when the folder picker is cancelled.
         if (!extension.isEmpty())
-            settings.Write(extensionKey, extension);
+            settings.SetExtension(extension);
     });
-    if (extension.isEmpty()) // 102
+    if (extension.isEmpty())
         return;
-    op.Step(104, [&] { settings.Write(extensionKey, extension); });
+    op.Step(104, [&] { settings.SetExtension(extension); });
 
     QString folder;
     op.Step(106, [&] {
         folder = BrowseForFolder(fileDialogs, QStringLiteral("Please select folder:"),
-                                 settings.Read(lastFolderKey, QString()));
+                                 settings.LastFolder());
     });
-    if (folder.isEmpty()) // 108
+    if (folder.isEmpty())
         return;
     QString lastFolder;
     op.Step(333, [&] { lastFolder = folder; });
-    op.Step(334, [&] { settings.Write(lastFolderKey, lastFolder); });
+    op.Step(334, [&] { settings.SetLastFolder(lastFolder); });
 
     BusyPointerHold busy(window);
     op.Step(110, [&] { busy.Take(); });

@@ -11,9 +11,6 @@ class ListModel;
 class Settings;
 class WindowSurface;
 
-inline constexpr const char* kExtensionKey = "Extension";
-inline constexpr const char* kLastFolderKey = "LastFolder";
-
 // The folder picker: the chosen folder, or "" when cancelled. Opens on `preselected`.
 QString BrowseForFolder(FileDialogs& fileDialogs, const QString& title, const QString& preselected);
 

@@ -2,7 +2,8 @@
 
 #include "exif/TextDecoding.h"
 #include "filelist/ScanThread.h"
-#include "platform/FileAttributes.h"
+#include "platform/posix/FileAttributes.h"
+#include "shared/Wildcard.h"
 #include "ui/ListModel.h"
 
 #include <QMimeData>
@@ -72,7 +73,9 @@ void DropOnFileList(const QStringList& paths, ListModel& fileList, ScanHost& hos
         // Each folder is a scan of its own, on a thread of its own, its rows one block as in
         // the folder scan.
         std::optional<RowBlock> rows;
-        Quietly([&] { rows = ScanWhileWaiting(path.toStdString(), "*.*", host, {}); });
+        Quietly([&] {
+            rows = ScanWhileWaiting(path.toStdString(), std::string(kEveryNamePattern), host, {});
+        });
         if (host.Stopped())
             return;
         if (!rows)

@@ -1,20 +1,19 @@
 #include "filelist/SampleFiles.h"
 
-#include "filelist/FolderListing.h"
 #include "platform/Dialogs.h"
-#include "platform/FileAttributes.h"
 #include "platform/Shell.h"
 #include "platform/Yield.h"
+#include "platform/posix/FileAttributes.h"
 #include "shared/Scramble.h"
+#include "shared/Wildcard.h"
 #include "ui/ListModel.h"
 #include "ui/Settings.h"
+#include "walk/FolderListing.h"
 
 #include <QDir>
 
 namespace fennaway {
 namespace {
-
-const QString kSnapshot = QStringLiteral("Snapshot");
 
 QString SamplesFolder(const QString& programFolder) {
     return programFolder + QDir::separator() + QStringLiteral("Samples");
@@ -40,9 +39,10 @@ QString UnscrambleSampleList(const QString& stored) {
 void RecordSampleList(const QString& programFolder, Settings& settings) {
     const QString folder = SamplesFolder(programFolder);
     QStringList paths;
-    for (const std::string& name : ListFilesInFolder(folder.toStdString(), "*.*"))
+    for (const std::string& name :
+         ListFilesInFolder(folder.toStdString(), std::string(kEveryNamePattern)))
         paths << folder + QDir::separator() + QString::fromStdString(name);
-    settings.Write(kSnapshot, ScrambleSampleList(paths.join(QLatin1Char('|'))));
+    settings.SetSnapshot(ScrambleSampleList(paths.join(QLatin1Char('|'))));
 }
 
 bool ListContainsText(const ListModel& list, const QString& text) {
@@ -54,7 +54,7 @@ bool ListContainsText(const ListModel& list, const QString& text) {
 
 void LoadSampleFiles(ListModel& fileList, const QString& programFolder, Settings& settings,
                      Dialogs& dialogs, Shell& shell, const QString& appTitle) {
-    const QString plain = UnscrambleSampleList(settings.Read(kSnapshot, QString()));
+    const QString plain = UnscrambleSampleList(settings.Snapshot());
     if (!plain.isEmpty()) {
         for (const QString& path : plain.split(QLatin1Char('|'))) {
             if (FileExists(path.toStdString()) && !ListContainsText(fileList, path))

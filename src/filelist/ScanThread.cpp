@@ -1,7 +1,7 @@
 #include "filelist/ScanThread.h"
 
-#include "filelist/ScannedFiles.h"
 #include "platform/Yield.h"
+#include "walk/ScannedFiles.h"
 
 #include <chrono>
 

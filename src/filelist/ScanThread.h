@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filelist/ScanHost.h"
 #include "ui/RowBlock.h"
+#include "walk/ScanHost.h"
 
 #include <condition_variable>
 #include <exception>

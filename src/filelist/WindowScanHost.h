@@ -1,9 +1,9 @@
 #pragma once
 
-#include "filelist/ScanHost.h"
 #include "platform/Yield.h"
 #include "ui/GuardedOperation.h"
 #include "ui/WindowSurface.h"
+#include "walk/ScanHost.h"
 
 namespace fennaway {
 

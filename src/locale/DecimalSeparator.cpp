@@ -1,5 +1,7 @@
 #include "locale/DecimalSeparator.h"
 
+#include "exif/clsEXIF.h"
+
 #include <langinfo.h>
 #include <locale.h>
 
@@ -17,6 +19,13 @@ char LocaleDecimalSeparator() {
     const char separator = first != 0 && first < 0x80 && radix[1] == '\0' ? radix[0] : '.';
     freelocale(numeric);
     return separator;
+}
+
+ReaderLocale::ReaderLocale(NumberReaders readers)
+    : separator_(readers == NumberReaders::Programs ? '.' : LocaleDecimalSeparator()) {}
+
+void ReaderLocale::SetUp(exif::clsEXIF& reader) const {
+    reader.SetDecimalSeparator(separator_);
 }
 
 } // namespace fennaway

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/IniWatch.h"
+#include "platform/posix/IniWatch.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "results/PhotoRows.h"
 
-#include "extract/ResultRows.h"
+#include "rows/ResultRows.h"
 #include "ui/ListModel.h"
 
 namespace fennaway {

@@ -1,7 +1,7 @@
 #include "results/ResultsMenu.h"
 
-#include "platform/FileAttributes.h"
 #include "platform/Shell.h"
+#include "platform/posix/FileAttributes.h"
 #include "results/PhotoRows.h"
 #include "ui/ListModel.h"
 #include "ui/WindowSurface.h"

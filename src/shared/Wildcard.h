@@ -13,6 +13,9 @@ bool WildcardMatch(std::string_view name, std::string_view pattern);
 // by exact bytes, so the order is the same on every run whatever the directory's own order.
 bool NameOrderLess(std::string_view a, std::string_view b);
 
+// The pattern that matches every name.
+inline constexpr std::string_view kEveryNamePattern = "*.*";
+
 // The pattern for an extension as a user types it: "jpg", ".jpg" and "*.jpg" all give "*.jpg";
 // "*" and "*.*" give "*.*", every file.
 std::string ExtensionPattern(std::string_view typed);

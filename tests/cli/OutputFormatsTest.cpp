@@ -2,7 +2,7 @@
 // the same rules applied a byte at a time.
 #include "cli/OutputFormats.h"
 #include "exif/TextDecoding.h"
-#include "extract/ResultRows.h"
+#include "rows/ResultRows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "export/ReportText.h"
+#include "rows/ReportText.h"
 
 #include <QString>
 
@@ -37,6 +37,24 @@ TEST(ReportText, WidthsCountCodePointsNotBytesOrUtf16Units) {
                                                  3)),
               3u);
     EXPECT_EQ(CodePointCount(std::u16string_view(u"\xDBFF\xDBFF\xDC00", 3)), 2u);
+}
+
+// Every writer of a report or clipboard column widens it here: to its widest text, in code
+// points whichever encoding the text comes in.
+TEST(ReportText, ColumnWidthIsItsWidestTextInCodePoints) {
+    ColumnWidth width;
+    EXPECT_EQ(width.Value(), 0u);
+    width.Fit(std::string_view("Value"));
+    EXPECT_EQ(width.Value(), 5u);
+    width.Fit(std::string_view("\xE6\x97\xA5\xE6\x9C\xAC\xE6\x97\xA5\xE6\x9C\xAC")); // 4, 12 bytes
+    EXPECT_EQ(width.Value(), 5u);
+    width.Fit(Utf16(QString::fromUtf8("\xF0\x9F\x93\xB7 K\xC3\xB6ln"))); // 6, 7 units
+    EXPECT_EQ(width.Value(), 6u);
+    width.Fit(std::string_view("Gr\xC3\xBC\xC3\x9F"
+                               "e!")); // 6 code points, 8 bytes
+    EXPECT_EQ(width.Value(), 6u);
+    width.Fit(std::string_view(""));
+    EXPECT_EQ(width.Value(), 6u);
 }
 
 TEST(ReportText, PaddedCellAndLineEnds) {

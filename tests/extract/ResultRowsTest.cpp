@@ -1,5 +1,5 @@
 // The rows that one reader listing adds to the results list.
-#include "extract/ResultRows.h"
+#include "rows/ResultRows.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +53,24 @@ TEST(ResultRows, Listings) {
         expected.insert(expected.end(), c.rows.begin(), c.rows.end());
         EXPECT_EQ(ResultRowsForFile("/photos/a.jpg", c.info), expected);
     }
+}
+
+// The window reads a file only once its file row is out, so a failed read shows under it.
+TEST(ResultRows, TheListingIsReadAfterTheFileRow) {
+    std::vector<ResultRow> rows;
+    std::size_t rowsWhenRead = 0;
+    fennaway::ForEachResultRowAsRead(
+        "/photos/a.jpg",
+        [&] {
+            rowsWhenRead = rows.size();
+            return std::string("Make: Acme\r\n");
+        },
+        [&](std::string_view tag, std::string_view value) {
+            rows.push_back({std::string(tag), std::string(value)});
+        });
+    EXPECT_EQ(rowsWhenRead, 1u);
+    EXPECT_EQ(rows,
+              (std::vector<ResultRow>{{"FILE", "/photos/a.jpg"}, {"Make:", "Acme"}, {"", ""}}));
 }
 
 } // namespace

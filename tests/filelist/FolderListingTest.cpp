@@ -1,4 +1,4 @@
-#include "filelist/FolderListing.h"
+#include "walk/FolderListing.h"
 
 #include "support/ScratchFiles.h"
 

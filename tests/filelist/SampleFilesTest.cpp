@@ -83,7 +83,7 @@ TEST_F(SampleFilesTest, NothingRecordedLoadsNothingButStillAsks) {
 
 TEST_F(SampleFilesTest, TheStoredListIsScrambledAndRoundTrips) {
     RecordSampleList(program.path(), settings);
-    const QString stored = settings.Read("Snapshot", "");
+    const QString stored = settings.Snapshot();
     const QString plain = Sample("one.jpg") + "|" + Sample("three.jpg") + "|" + Sample("two.jpg");
     EXPECT_EQ(stored.size(), plain.toUtf8().size());
     EXPECT_NE(stored, plain);
@@ -99,7 +99,8 @@ TEST_F(SampleFilesTest, TheStoredListIsScrambledAndRoundTrips) {
 TEST_F(SampleFilesTest, AnEmptySamplesFolderStoresTheEmptyText) {
     QDir(program.filePath("Samples")).removeRecursively();
     RecordSampleList(program.path(), settings);
-    EXPECT_EQ(settings.Read("Snapshot", "missing"), "");
+    EXPECT_TRUE(settings.IsStored(SettingKey::Snapshot));
+    EXPECT_EQ(settings.Snapshot(), "");
 }
 
 } // namespace

@@ -145,8 +145,8 @@ TEST_F(DropTest, ItemsAreHandledInTheirOrderFilesAsTheyAreFoldersScanned) {
         WriteFile(tree.filePath(file), {});
     const QString one = tree.filePath("one"), two = tree.filePath("two");
     const QString missing = tree.filePath("gone//missing.jpg");
-    settings.Write("Extension", "jpg");
-    settings.Write("LastFolder", "/somewhere");
+    settings.SetExtension("jpg");
+    settings.SetLastFolder("/somewhere");
 
     std::optional<PointerState> during;
     QTimer::singleShot(0, &Form(), [&] { during = Form().Pointer(); });
@@ -161,8 +161,8 @@ TEST_F(DropTest, ItemsAreHandledInTheirOrderFilesAsTheyAreFoldersScanned) {
                                    tree.filePath("loose/.hidden-writable"),
                                    QUrl::fromLocalFile(missing).toLocalFile()}));
     EXPECT_EQ(during, PointerState::Default) << "a drop shows no busy pointer";
-    EXPECT_EQ(settings.Read("Extension", ""), "jpg");
-    EXPECT_EQ(settings.Read("LastFolder", ""), "/somewhere");
+    EXPECT_EQ(settings.Extension(), "jpg");
+    EXPECT_EQ(settings.LastFolder(), "/somewhere");
     EXPECT_TRUE(dialogs.messages.empty() && dialogs.inputCalls.empty() &&
                 fileDialogs.folderCalls.empty());
 }

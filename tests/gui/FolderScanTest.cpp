@@ -2,7 +2,7 @@
 
 #include "gui/FormFixture.h"
 
-#include "platform/SubFolders.h"
+#include "platform/posix/SubFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +38,9 @@ protected:
             rows << Form().FileListModel().Text(i);
         return rows;
     }
-    QString Stored(const char* key) { return settings.Read(key, QStringLiteral("<unset>")); }
+    QString Stored(SettingKey key, const QString& value) {
+        return settings.IsStored(key) ? value : QStringLiteral("<unset>");
+    }
     QTemporaryDir tree;
 };
 
@@ -101,8 +103,8 @@ TEST_F(FolderScanTest, PromptAndPickerCancelledAtEachPointKeepTheSettingsTheySho
             EXPECT_EQ(fileDialogs.folderCalls[0].title, "Please select folder:");
             EXPECT_EQ(fileDialogs.folderCalls[0].filterOrPreselected, c.preselected);
         }
-        EXPECT_EQ(Stored("Extension"), c.extension);
-        EXPECT_EQ(Stored("LastFolder"), c.lastFolder);
+        EXPECT_EQ(Stored(SettingKey::Extension, settings.Extension()), c.extension);
+        EXPECT_EQ(Stored(SettingKey::LastFolder, settings.LastFolder()), c.lastFolder);
         rows += c.rows;
         EXPECT_EQ(Rows(), rows);
         EXPECT_EQ(w.Pointer(), PointerState::Default);

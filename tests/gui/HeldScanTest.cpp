@@ -3,10 +3,10 @@
 
 #include "gui/FormFixture.h"
 
-#include "filelist/ScannedFiles.h"
 #include "shared/Wildcard.h"
 #include "support/HeldListing.h"
 #include "ui/ReportListView.h"
+#include "walk/ScannedFiles.h"
 
 #include <QDropEvent>
 #include <QFileInfo>

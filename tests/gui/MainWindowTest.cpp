@@ -110,7 +110,8 @@ TEST_F(MainWindowTest, StartsPlainWithoutSkinCursorOrSamples) {
     EXPECT_EQ(w.Pointer(), PointerState::Default);
     EXPECT_TRUE(dialogs.messages.empty());
     // Nothing to record: the empty list is stored, and looked at again next time.
-    EXPECT_EQ(settings.Read("Snapshot", "missing"), "");
+    EXPECT_TRUE(settings.IsStored(SettingKey::Snapshot));
+    EXPECT_EQ(settings.Snapshot(), "");
 }
 
 TEST_F(MainWindowTest, AppliesTheSkinAndLoadsTheHandPointer) {
@@ -138,7 +139,7 @@ TEST_F(MainWindowTest, RecordsTheSampleListOnceAtFirstStart) {
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
         WriteFile(ProgramPath(QStringLiteral("Samples/") + name), "x");
     LoadedForm();
-    const QString stored = settings.Read("Snapshot", "");
+    const QString stored = settings.Snapshot();
     const QString folder = ProgramPath("Samples");
     EXPECT_EQ(UnscrambleSampleList(stored),
               folder + "/a.jpg|" + folder + "/b.jpg|" + folder + "/c.jpg");
@@ -147,7 +148,7 @@ TEST_F(MainWindowTest, RecordsTheSampleListOnceAtFirstStart) {
     WriteFile(ProgramPath("Samples/d.jpg"), "x");
     form.reset();
     LoadedForm();
-    EXPECT_EQ(settings.Read("Snapshot", ""), stored);
+    EXPECT_EQ(settings.Snapshot(), stored);
 }
 
 TEST_F(MainWindowTest, HoverShowsTheHandOverButtonsAndTheArrowElsewhere) {

@@ -1,6 +1,7 @@
 // The decimal separator comes from the C library's locale, one function for both programs.
 #include "locale/DecimalSeparator.h"
 #include "exif/ExifFixture.h"
+#include "exif/clsEXIF.h"
 #include "gui/FormFixture.h"
 #include "support/ListRows.h"
 
@@ -147,6 +148,33 @@ TEST(DecimalSeparator, FollowsTheEnvironment) {
             trace += name + "=" + value + " ";
         SCOPED_TRACE(trace);
         EXPECT_EQ(LocaleDecimalSeparator(), c.separator);
+    }
+}
+
+// People get their locale's separator, programs "." whatever the locale; the locale is read
+// when the set-up is made, so later readers of a run agree with the first.
+TEST(DecimalSeparator, ReaderSetUpForPeopleAndForPrograms) {
+    struct Case {
+        const char* locale;
+        NumberReaders readers;
+        char separator;
+    };
+    for (const Case& c : std::vector<Case>{{"de_DE.UTF-8", NumberReaders::People, ','},
+                                           {"de_DE.UTF-8", NumberReaders::Programs, '.'},
+                                           {"en_US.UTF-8", NumberReaders::People, '.'},
+                                           {"C", NumberReaders::Programs, '.'}}) {
+        SCOPED_TRACE(c.locale);
+        using Variables = std::vector<std::pair<std::string, std::string>>;
+        std::optional<ReaderLocale> setUp;
+        {
+            const LocaleEnvironment env(Variables{{"LC_ALL", c.locale}});
+            setUp.emplace(c.readers);
+        }
+        const LocaleEnvironment other(Variables{{"LC_ALL", "C"}});
+        exif::clsEXIF reader = exif::clsEXIF::WithIniPath("");
+        reader.SetDecimalSeparator('?');
+        setUp->SetUp(reader);
+        EXPECT_EQ(reader.DecimalSeparator(), c.separator);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/FileAttributes.h"
+#include "platform/posix/FileAttributes.h"
 
 #include "support/ScratchFiles.h"
 
@@ -101,9 +101,32 @@ TEST_F(FileAttributesTest, AttributeWordOfEachKindOfEntry) {
     for (const auto& c : cases) {
         EXPECT_EQ(FileAttributes(Path(c.name)), c.word) << c.name;
     }
-    EXPECT_EQ(FileAttributes(Path("folder") + "/"), 16);
     EXPECT_EQ(FileAttributes(Path("missing")), -1);
     EXPECT_EQ(FileAttributes(""), -1);
+}
+
+// The walk names folders with a trailing "/", which makes lstat follow a link: the link is
+// still seen, so a writable link named like a trash folder has the word 1046, not 22.
+TEST_F(FileAttributesTest, FolderPathsWithTheirSeparatorKeepTheLinkBit) {
+    MakeFile("a.jpg");
+    MakeFolder("folder");
+    MakeFolder(".Trash");
+    MakeLink(Path("a.jpg"), "link.jpg");
+    MakeLink(Path("folder"), "folderlink");
+    MakeLink(Path("folder"), ".Trash-7");
+    MakeLink(Path("missing"), "dangling");
+    struct Case {
+        const char* name;
+        int word;
+    } const cases[] = {
+        {"folder/", 16},   {"folderlink/", 1040}, {"folderlink//", 1040},
+        {".Trash/", 22},   {".Trash-7/", 1046},   {"a.jpg/", -1}, // a file is no folder
+        {"link.jpg/", -1}, {"dangling/", -1},     {"missing/", -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileAttributes(Path(c.name)), c.word) << c.name;
+    }
+    EXPECT_EQ(FileAttributes("/"), 16 | (::access("/", W_OK) == 0 ? 0 : 1));
 }
 
 TEST_F(FileAttributesTest, FileTheUserMayNotWriteIsReadOnly) {

@@ -1,4 +1,4 @@
-#include "platform/IniWatch.h"
+#include "platform/posix/IniWatch.h"
 
 #include "support/ScratchFiles.h"
 

@@ -4,7 +4,7 @@
 // lets it go. Every listing is noted with the thread that made it, so a test can tell which
 // folders were listed, in what order, and where.
 
-#include "platform/SubFolders.h"
+#include "platform/posix/SubFolders.h"
 
 #include <QString>
 

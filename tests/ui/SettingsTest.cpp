@@ -30,14 +30,14 @@ TEST_F(SettingsTest, EveryEightBitCharacterSurvivesTheRoundTrip) {
     for (int c = 1; c <= 255; ++c) {
         all += QChar(c);
     }
-    Settings().Write("Snapshot", all);
-    EXPECT_EQ(Settings().Read("Snapshot", ""), all);
+    Settings().SetSnapshot(all);
+    EXPECT_EQ(Settings().Snapshot(), all);
 
     // Alone, and at the start and end of a value, where a format would trim or quote.
     for (int c = 1; c <= 255; ++c) {
         const QString value = QChar(c) + QString("x") + QChar(c) + QChar(c);
-        Settings().Write("Snapshot", value);
-        ASSERT_EQ(Settings().Read("Snapshot", "missing"), value) << "code " << c;
+        Settings().SetSnapshot(value);
+        ASSERT_EQ(Settings().Snapshot(), value) << "code " << c;
     }
 }
 
@@ -48,28 +48,48 @@ TEST_F(SettingsTest, TextsThatLookLikeOtherTypesStayTexts) {
           QString("[Fennaway]"), QString("\\x41"),
           QString("\x01"
                   "1f")}) {
-        Settings().Write("Extension", value);
-        EXPECT_EQ(Settings().Read("Extension", "*"), value);
+        Settings().SetExtension(value);
+        EXPECT_EQ(Settings().Extension(), value);
     }
 }
 
-TEST_F(SettingsTest, MissingKeyGivesTheDefaultAndEmptyTextIsKept) {
-    EXPECT_EQ(Settings().Read("Extension", "*"), "*");
-    EXPECT_EQ(Settings().Read("LastFolder", ""), "");
-    Settings().Write("Extension", "");
-    EXPECT_EQ(Settings().Read("Extension", "*"), "");
-}
+// Each key as the store spells it, with its default; an edit by another writer shows at the
+// next read, since nothing is cached.
+TEST_F(SettingsTest, EachKeyHasItsNameAndDefaultInTheArdentineStoreUnderFennaway) {
+    struct Case {
+        SettingKey key;
+        const char* stored;
+        QString fallback;
+        QString (Settings::*get)() const;
+        void (Settings::*set)(const QString&);
+    } const cases[] = {
+        {SettingKey::Extension, "Fennaway/Extension", "*", &Settings::Extension,
+         &Settings::SetExtension},
+        {SettingKey::LastFolder, "Fennaway/LastFolder", "", &Settings::LastFolder,
+         &Settings::SetLastFolder},
+        {SettingKey::Snapshot, "Fennaway/Snapshot", "", &Settings::Snapshot,
+         &Settings::SetSnapshot},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Settings settings;
+        EXPECT_FALSE(settings.IsStored(c.key));
+        EXPECT_EQ((settings.*c.get)(), c.fallback);
 
-TEST_F(SettingsTest, ValuesLandInTheArdentineStoreUnderFennaway) {
-    Settings().Write("LastFolder", "/home/user/Photos");
-    ASSERT_TRUE(QFile::exists(StoreFile()));
-    QSettings raw(StoreFile(), QSettings::IniFormat);
-    EXPECT_EQ(raw.value("Fennaway/LastFolder").toString(), "/home/user/Photos");
+        (settings.*c.set)("/home/user/Photos");
+        ASSERT_TRUE(QFile::exists(StoreFile()));
+        QSettings raw(StoreFile(), QSettings::IniFormat);
+        EXPECT_EQ(raw.value(c.stored).toString(), "/home/user/Photos");
 
-    // An edit by another writer shows at the next read: nothing is cached.
-    raw.setValue("Fennaway/LastFolder", "/elsewhere");
-    raw.sync();
-    EXPECT_EQ(Settings().Read("LastFolder", ""), "/elsewhere");
+        raw.setValue(c.stored, "/elsewhere");
+        raw.sync();
+        EXPECT_EQ((settings.*c.get)(), "/elsewhere");
+
+        // An empty text is a value of its own, not the default.
+        (settings.*c.set)("");
+        EXPECT_TRUE(settings.IsStored(c.key));
+        EXPECT_EQ((settings.*c.get)(), "");
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // A folder's names in batches of bounded size: the same names in the same order as one
 // listing, whatever the batch size, and each name once while the folder changes.
 
-#include "filelist/FolderListing.h"
-#include "filelist/ScannedFiles.h"
+#include "walk/FolderListing.h"
+#include "walk/ScannedFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>

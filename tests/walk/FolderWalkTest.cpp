@@ -2,10 +2,10 @@
 // the kernel run as an unprivileged user: in a child process that drops root, or in this one
 // when it is not root.
 
-#include "filelist/ScannedFiles.h"
-#include "filelist/SubFolderScan.h"
-#include "platform/FileSystemKind.h"
-#include "platform/SubFolders.h"
+#include "platform/posix/FileSystemKind.h"
+#include "platform/posix/SubFolders.h"
+#include "walk/ScannedFiles.h"
+#include "walk/SubFolderScan.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelist/PackedNames.h"
+#include "walk/PackedNames.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filelist/ScanHost.h"
-#include "platform/SubFolders.h"
+#include "platform/posix/SubFolders.h"
+#include "walk/ScanHost.h"
 
 #include <string>
 #include <string_view>

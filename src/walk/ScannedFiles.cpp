@@ -1,13 +1,14 @@
-#include "filelist/ScannedFiles.h"
+#include "walk/ScannedFiles.h"
 
-#include "platform/FileAttributes.h"
+#include "platform/posix/FileAttributes.h"
 #include "shared/PathNames.h"
+#include "walk/FolderListing.h"
 
 namespace fennaway {
 
 namespace {
 
-constexpr int kHiddenArchiveFile = 34;
+constexpr int kHiddenArchiveFile = attribute::kHidden | attribute::kArchive;
 
 } // namespace
 
@@ -51,7 +52,7 @@ bool ScannedFiles::NextBatch() {
 
 bool ScannedFiles::Next(std::string& path) {
     while (!stopped_) {
-        if (nextName_ < batch_.size()) { // 122
+        if (nextName_ < batch_.size()) {
             if (!Yield()) {
                 return false;
             }
@@ -65,7 +66,7 @@ bool ScannedFiles::Next(std::string& path) {
             step_(126, [&] { file = folder_ + '/' + name; });
             bool taken = false;
             step_(128, [&] {
-                // Only a hidden name can have the value 34; others need no attribute read.
+                // Only a hidden name can give that word; others need no attribute read.
                 if (IsExistingFile(file) &&
                     (!IsHiddenName(name) || FileAttributes(file) != kHiddenArchiveFile)) {
                     path = FixPathSlashes(file);
@@ -80,7 +81,7 @@ bool ScannedFiles::Next(std::string& path) {
         if (names_ && NextBatch()) {
             continue;
         }
-        if (nextFolder_ >= folders_.size() || !Yield()) { // 116
+        if (nextFolder_ >= folders_.size() || !Yield()) {
             return false;
         }
         const FolderListEntry& entry = folders_[nextFolder_++];

@@ -1,8 +1,8 @@
-#include "filelist/SubFolderScan.h"
+#include "walk/SubFolderScan.h"
 
 #include "exif/TextDecoding.h"
-#include "platform/FileAttributes.h"
-#include "platform/FileSystemKind.h"
+#include "platform/posix/FileAttributes.h"
+#include "platform/posix/FileSystemKind.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,9 +14,10 @@ namespace fennaway {
 
 namespace {
 
-// Attribute words compared as whole values: hidden + system + folder, and that as a link.
-constexpr int kHiddenSystemFolder = 22;
-constexpr int kHiddenSystemFolderLink = 1046;
+// Attribute words compared as whole values: a writable hidden system folder (a trash), and a
+// writable link to a folder named like one.
+constexpr int kHiddenSystemFolder = attribute::kHidden | attribute::kSystem | attribute::kDirectory;
+constexpr int kHiddenSystemFolderLink = kHiddenSystemFolder | attribute::kReparsePoint;
 
 bool SearchedByAttributes(const std::string& folder) {
     if (IsRootFolder(folder)) {
@@ -68,8 +69,8 @@ public:
     }
 
     void Run(FolderList& folderList, bool recursive) {
-        FolderList found;                                              // 100-104
-        for (std::size_t i = 0; i < folderList.size() && !stopped_;) { // 106
+        FolderList found;
+        for (std::size_t i = 0; i < folderList.size() && !stopped_;) {
             const bool removed = Guarded([&] { return SearchEntry(folderList, i, found); });
             if (!removed) {
                 ++i;
@@ -82,7 +83,7 @@ public:
         if (recursive && !found.empty()) {
             Run(found, true);
         }
-        for (FolderListEntry& folder : found) { // 152
+        for (FolderListEntry& folder : found) {
             if (stopped_) {
                 return;
             }

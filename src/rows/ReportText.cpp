@@ -1,4 +1,4 @@
-#include "export/ReportText.h"
+#include "rows/ReportText.h"
 
 namespace fennaway {
 

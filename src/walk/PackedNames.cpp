@@ -1,4 +1,4 @@
-#include "filelist/PackedNames.h"
+#include "walk/PackedNames.h"
 
 #include "shared/Wildcard.h"
 

@@ -1,4 +1,4 @@
-#include "platform/FileSystemKind.h"
+#include "platform/posix/FileSystemKind.h"
 
 #include <linux/magic.h>
 

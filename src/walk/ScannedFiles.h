@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filelist/FolderListing.h"
-#include "filelist/SubFolderScan.h"
+#include "walk/FolderListing.h"
+#include "walk/SubFolderScan.h"
 
 #include <functional>
 #include <memory>

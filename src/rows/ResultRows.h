@@ -54,7 +54,30 @@ template <typename OnRow> void ForEachListingRow(std::string_view info, OnRow&& 
     }
 }
 
-// The file row ("FILE", path) followed by the listing's rows.
-std::vector<ResultRow> ResultRowsForFile(std::string_view path, std::string_view info);
+// Calls `onRow(tag, value)` for every row one file gives: the file row (kFileRowTag, the
+// path), then the rows of the listing `readListing()` returns. The listing is asked for once
+// the file row is out, so a reader that fails part-way is reported under its file's row.
+template <typename ReadListing, typename OnRow>
+void ForEachResultRowAsRead(std::string_view path, ReadListing&& readListing, OnRow&& onRow) {
+    onRow(kFileRowTag, path);
+    const auto& info = readListing();
+    ForEachListingRow(std::string_view(info), onRow);
+}
+
+// The same for a listing already at hand.
+template <typename OnRow>
+void ForEachResultRow(std::string_view path, std::string_view info, OnRow&& onRow) {
+    ForEachResultRowAsRead(
+        path, [info] { return info; }, onRow);
+}
+
+// The rows of one file, collected.
+inline std::vector<ResultRow> ResultRowsForFile(std::string_view path, std::string_view info) {
+    std::vector<ResultRow> rows;
+    ForEachResultRow(path, info, [&](std::string_view tag, std::string_view value) {
+        rows.push_back({std::string(tag), std::string(value)});
+    });
+    return rows;
+}
 
 } // namespace fennaway

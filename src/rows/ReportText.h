@@ -4,6 +4,7 @@
 // the report or the clipboard text (the window, the command line) makes the same bytes.
 // Texts are UTF-8; a column's width counts code points, never bytes or UTF-16 units.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,6 +15,18 @@ namespace fennaway {
 std::size_t CodePointCount(std::string_view utf8);
 // Code points of a UTF-16 text: a surrogate pair counts once, a lone surrogate once.
 std::size_t CodePointCount(std::u16string_view utf16);
+
+// The width of one column of the report or the clipboard text: the most code points of any
+// text fitted into it. Every writer of those texts, the command's included, widens here.
+class ColumnWidth {
+public:
+    void Fit(std::string_view utf8) { width_ = std::max(width_, CodePointCount(utf8)); }
+    void Fit(std::u16string_view utf16) { width_ = std::max(width_, CodePointCount(utf16)); }
+    std::size_t Value() const { return width_; }
+
+private:
+    std::size_t width_ = 0;
+};
 
 // One cell: the text, then blanks up to `width`, then a tab. A text wider than its column
 // (the list changed while it was read) is written whole, with no blanks. `length` is the

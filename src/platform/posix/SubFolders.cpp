@@ -1,6 +1,6 @@
-#include "platform/SubFolders.h"
+#include "platform/posix/SubFolders.h"
 
-#include "platform/FileSystemKind.h"
+#include "platform/posix/FileSystemKind.h"
 
 #include "shared/Wildcard.h"
 

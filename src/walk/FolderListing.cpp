@@ -1,7 +1,7 @@
-#include "filelist/FolderListing.h"
+#include "walk/FolderListing.h"
 
 #include "exif/TextDecoding.h"
-#include "platform/FileAttributes.h"
+#include "platform/posix/FileAttributes.h"
 #include "shared/Wildcard.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/FileAttributes.h"
+#include "platform/posix/FileAttributes.h"
 
 #include <cstdlib>
 #include <string>
@@ -9,12 +9,7 @@ namespace fennaway {
 
 namespace {
 
-constexpr int kReadOnly = 1;
-constexpr int kHidden = 2;
-constexpr int kSystem = 4;
-constexpr int kDirectory = 16;
-constexpr int kArchive = 32;
-constexpr int kReparsePoint = 1024;
+using namespace attribute;
 
 std::string LastName(const std::string& path) {
     std::string trimmed = path;
@@ -84,13 +79,26 @@ int FileAttributes(const std::string& path) {
         return -1;
     }
     struct stat own {};
-    if (::lstat(path.c_str(), &own) != 0) {
-        return -1;
-    }
-    struct stat target = own;
-    const bool link = S_ISLNK(own.st_mode);
-    if (link && ::stat(path.c_str(), &target) != 0) {
-        target = own; // a dangling link describes itself
+    struct stat target {};
+    bool link = false;
+    if (path.size() > 1 && path.back() == '/') {
+        // The slash makes lstat follow a link, and only a folder passes. The link itself is
+        // asked about without it, so a folder reached through a link keeps its reparse bit.
+        if (::stat(path.c_str(), &target) != 0) {
+            return -1;
+        }
+        const std::size_t end = path.find_last_not_of('/');
+        link = end != std::string::npos && ::lstat(path.substr(0, end + 1).c_str(), &own) == 0 &&
+               S_ISLNK(own.st_mode);
+    } else {
+        if (::lstat(path.c_str(), &own) != 0) {
+            return -1;
+        }
+        target = own;
+        link = S_ISLNK(own.st_mode);
+        if (link && ::stat(path.c_str(), &target) != 0) {
+            target = own; // a dangling link describes itself
+        }
     }
 
     int word = 0;
