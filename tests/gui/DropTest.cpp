@@ -57,12 +57,6 @@ protected:
         data->setUrls(urls);
         return data;
     }
-    QStringList Rows() {
-        QStringList rows;
-        for (int i = 0; i < Form().FileListModel().RowCount(); ++i)
-            rows << Form().FileListModel().Text(i);
-        return rows;
-    }
     QTemporaryDir tree;
 };
 

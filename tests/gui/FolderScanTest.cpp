@@ -32,12 +32,6 @@ protected:
         for (const char* file : {"a.jpg", "b.txt", "~c.jpg", "sub/d.JPG", "sub/deeper/e.jpg"})
             WriteFile(tree.filePath(file), {});
     }
-    QStringList Rows() {
-        QStringList rows;
-        for (int i = 0; i < Form().FileListModel().RowCount(); ++i)
-            rows << Form().FileListModel().Text(i);
-        return rows;
-    }
     QString Stored(SettingKey key, const QString& value) {
         return settings.IsStored(key) ? value : QStringLiteral("<unset>");
     }

@@ -13,6 +13,7 @@
 #include "ui/ListModel.h"
 #include "ui/Settings.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,6 +58,14 @@ protected:
     }
 
     QString ProgramPath(const QString& relative) const { return programDir.filePath(relative); }
+
+    // The file list's rows, top to bottom.
+    QStringList Rows() {
+        QStringList rows;
+        for (int i = 0; i < Form().FileListModel().RowCount(); ++i)
+            rows << Form().FileListModel().Text(i);
+        return rows;
+    }
 
     ScratchSettings settingsDir;
     QTemporaryDir programDir;

@@ -30,12 +30,6 @@ protected:
         for (const char* file : {"a.jpg", "b.txt", "sub/c.jpg", "sub/deeper/d.jpg", "other/e.jpg"})
             WriteFile(tree.filePath(file), {});
     }
-    QStringList Rows() {
-        QStringList rows;
-        for (int i = 0; i < Form().FileListModel().RowCount(); ++i)
-            rows << Form().FileListModel().Text(i);
-        return rows;
-    }
     QStringList TreeRows() {
         QStringList rows;
         for (const char* file : {"a.jpg", "b.txt", "other/e.jpg", "sub/c.jpg", "sub/deeper/d.jpg"})
