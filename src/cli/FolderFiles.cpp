@@ -27,11 +27,6 @@ std::string AbsoluteFolder(const std::string& folder) {
     return ec ? folder : WithoutTrailingSeparators(absolute.lexically_normal().string());
 }
 
-bool IsUtf8(const std::string& text) {
-    return exif::IsValidUtf8(std::span<const std::uint8_t>(
-        reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
 } // namespace
 
 // A command line has no event loop to yield to and no window to close.
@@ -57,7 +52,7 @@ FolderFiles::FolderFiles(const std::string& folder, const std::string& extension
       // The walk runs where the window's would, so the 260-character limit counts the same
       // characters; the rows keep the folder as it was given.
       absolute_(AbsoluteFolder(root_)), host_(std::make_unique<Host>(failed_)) {
-    if (!IsUtf8(absolute_)) {
+    if (!exif::IsValidUtf8(absolute_)) {
         // Paths are held as text: the walk would look for another folder and find nothing.
         failed_("the folder's path is not valid UTF-8, so its files cannot be listed");
         return;

@@ -31,15 +31,6 @@ bool ReadAhead::Queue(int index, const std::string& path) {
     return true;
 }
 
-void ReadAhead::Ahead(int index, const std::string& path) {
-    {
-        std::lock_guard lock(mutex_);
-        if (!Queue(index, path))
-            return;
-    }
-    work_.notify_one();
-}
-
 void ReadAhead::Ahead(const std::vector<std::pair<int, std::string>>& reads) {
     std::size_t queued = 0;
     {

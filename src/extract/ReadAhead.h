@@ -38,10 +38,8 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // Starts reading `path` for position `index` after the reads asked for before; nothing
-    // when the position has a read already.
-    void Ahead(int index, const std::string& path);
-    // Ahead for each (position, path) in turn, with one wake-up of the readers for all.
+    // Starts reading each (position, path) after the reads asked for before, with one wake-up
+    // of the readers for all; nothing for a position that has a read already.
     void Ahead(const std::vector<std::pair<int, std::string>>& reads);
     // The read for position `index` at its turn: the one made ahead when it was made for
     // `path`, otherwise a new one that goes before every other.

@@ -27,8 +27,7 @@ bool IsUtf8Path(const QUrl& url) {
     const QByteArray bytes =
         QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     return exif::IsValidUtf8(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                      static_cast<std::size_t>(bytes.size())));
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 // A failure while handling one dropped item loses that step only; the drop has no error box.

@@ -11,15 +11,6 @@
 
 namespace fennaway {
 
-namespace {
-
-bool IsUtf8(std::string_view name) {
-    return exif::IsValidUtf8(std::span<const std::uint8_t>(
-        reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
-}
-
-} // namespace
-
 FolderNames::FolderNames(std::string folder, std::string pattern, std::size_t batchBytes,
                          std::function<bool()> stopped)
     : folder_(std::move(folder)), pattern_(std::move(pattern)), batchBytes_(batchBytes),
@@ -41,9 +32,7 @@ void FolderNames::ReadBatch(PackedNames& names) {
     }
     PackedNames& found = names; // its room is kept from one batch to the next
     found.Reserve(batchBytes_ + batchBytes_ / 2 + 256);
-    bool dropped = false;
-    std::string before; // names from here on cannot be among the first that fit
-    bool bounded = false;
+    std::string before; // once names were dropped: from here on none can be among those kept
     bool stopped = false;
     while (const dirent* entry = ::readdir(dir)) {
         if (stopped_ && stopped_()) {
@@ -55,18 +44,15 @@ void FolderNames::ReadBatch(PackedNames& names) {
         if (entry->d_type == DT_DIR || name == "." || name == "..") {
             continue;
         }
-        if ((started_ && !NameOrderLess(after_, name)) ||
-            (bounded && !NameOrderLess(name, before)) || !WildcardMatch(name, pattern_) ||
-            !IsUtf8(name)) {
+        if ((!after_.empty() && !NameOrderLess(after_, name)) ||
+            (!before.empty() && !NameOrderLess(name, before)) || !WildcardMatch(name, pattern_) ||
+            !exif::IsValidUtf8(name)) {
             continue;
         }
         found.Add(name);
         // Trimmed now and then rather than at every name: a sort per half batch of new names.
-        if (found.Bytes() > batchBytes_ + batchBytes_ / 2 && found.SortAndKeep(batchBytes_)) {
-            dropped = true;
+        if (found.Bytes() > batchBytes_ + batchBytes_ / 2 && found.SortAndKeep(batchBytes_))
             before = found.back();
-            bounded = true;
-        }
     }
     ::closedir(dir);
     if (stopped) {
@@ -75,12 +61,10 @@ void FolderNames::ReadBatch(PackedNames& names) {
         finished_ = true;
         return;
     }
-    dropped = found.SortAndKeep(batchBytes_) || dropped;
+    const bool dropped = found.SortAndKeep(batchBytes_) || !before.empty();
     finished_ = !dropped || found.empty();
-    if (!found.empty()) {
+    if (!found.empty())
         after_ = found.back();
-        started_ = true;
-    }
 }
 
 std::vector<std::string> ListFilesInFolder(const std::string& folder, const std::string& pattern,

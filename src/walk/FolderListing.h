@@ -35,8 +35,7 @@ private:
     std::string pattern_;
     std::size_t batchBytes_;
     std::function<bool()> stopped_;
-    std::string after_; // the last name given; none before the first batch
-    bool started_ = false;
+    std::string after_; // the last name given; empty before the first batch (no name is empty)
     bool finished_ = false;
 };
 

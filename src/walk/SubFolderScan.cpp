@@ -195,10 +195,10 @@ void GetSubDirectories2016(FolderList& folderList, bool recursive, ScanHost& hos
 }
 
 bool HasUnsafeCharacters(std::string_view name) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
-    if (!exif::IsValidUtf8(std::span<const std::uint8_t>(bytes, name.size()))) {
+    if (!exif::IsValidUtf8(name)) {
         return true; // it would decode to U+FFFD
     }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
     for (std::size_t i = 0; i < name.size();) {
         const std::uint8_t lead = bytes[i];
         const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
