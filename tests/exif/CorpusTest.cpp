@@ -1,6 +1,7 @@
 // The real photos of the corpus: every file reads into a state, and the tags that ExifTool
 // can turn into the same text agree with it.
 #include "ReaderHelpers.h"
+#include "support/ShellCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@
 #include <sstream>
 
 namespace {
+
+using fennaway::testing::CommandOutput;
+using fennaway::testing::ShellQuote;
 
 using namespace fixture;
 namespace fs = std::filesystem;
@@ -83,25 +87,6 @@ TEST(Corpus, EveryFileReadsIntoAState) {
 }
 
 // ---- differential test against ExifTool ----
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[65536];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (const char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 struct ToolTag {
     std::string dir;    // IFD0, ExifIFD, ...
@@ -358,10 +343,10 @@ TEST(Corpus, AgreesWithExifTool) {
         GTEST_SKIP() << "exiftool is not installed (Debian: libimage-exiftool-perl)";
     std::string list;
     for (const auto& f : files)
-        list += " " + Quote(f);
+        list += " " + ShellQuote(f);
     const auto verbose =
-        PerFile(RunCommand("exiftool -v3 -ignoreMinorErrors" + list + " 2>/dev/null"));
-    const auto values = PerFile(RunCommand("exiftool -args -n -G1" + list + " 2>/dev/null"));
+        PerFile(CommandOutput("exiftool -v3 -ignoreMinorErrors" + list + " 2>/dev/null"));
+    const auto values = PerFile(CommandOutput("exiftool -args -n -G1" + list + " 2>/dev/null"));
 
     int compared = 0;
     for (const std::string& file : files) {

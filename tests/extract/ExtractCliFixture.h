@@ -3,6 +3,7 @@
 // Runs fennaway-extract as a program, for the tests of its output.
 #include "../exif/ExifFixture.h"
 #include "../exif/ReaderHelpers.h"
+#include "support/ShellCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,7 @@ struct Result {
     std::string err;
 };
 
-inline std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (const char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using fennaway::testing::ShellQuote;
 
 class ExtractCli : public testing::Test {
 protected:
@@ -42,12 +38,12 @@ protected:
     // limit, so that a hang fails the test; `redirect` replaces the capture of its output.
     Result Run(const std::vector<std::string>& args, const std::string& env = "LC_ALL=C",
                const std::string& redirect = "") {
-        std::string cmd =
-            "env -u LC_ALL -u LC_NUMERIC -u LANG " + env + " timeout 20 " + runAs_ + Quote(exe_);
+        std::string cmd = "env -u LC_ALL -u LC_NUMERIC -u LANG " + env + " timeout 20 " + runAs_ +
+                          ShellQuote(exe_);
         for (const auto& a : args)
-            cmd += " " + Quote(a);
+            cmd += " " + ShellQuote(a);
         const std::string errFile = (dir_.Path() / "stderr.txt").string();
-        cmd += " 2>" + Quote(errFile) + redirect;
+        cmd += " 2>" + ShellQuote(errFile) + redirect;
         Result r;
         if (FILE* p = popen(cmd.c_str(), "r")) {
             char buf[4096];

@@ -15,7 +15,7 @@ namespace {
 
 using namespace fixture;
 using extractcli::ExtractCli;
-using extractcli::Quote;
+using fennaway::testing::ShellQuote;
 using extractcli::Result;
 
 TEST_F(ExtractCli, RowsOfEveryKindOfFile) {
@@ -224,7 +224,7 @@ TEST_F(ExtractCli, FilesFromAList) {
                          "Orientation:\t1\n\t\n" + rows(inFolder));
 
     const std::string nul = dir_.Write("nul.list", odd + '\0' + a + '\0');
-    r = Run({"--ini", ini, "-0", "--files-from", "-"}, "LC_ALL=C", " <" + Quote(nul));
+    r = Run({"--ini", ini, "-0", "--files-from", "-"}, "LC_ALL=C", " <" + ShellQuote(nul));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, rows(escaped(odd)) + rows(a));
 

@@ -4,6 +4,7 @@
 #include "exif/clsEXIF.h"
 #include "gui/FormFixture.h"
 #include "support/ListRows.h"
+#include "support/ShellCommand.h"
 
 #include <QLocale>
 
@@ -20,25 +21,6 @@
 
 namespace fennaway::testing {
 namespace {
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (const char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
 
 // Sets the locale variables for one case and puts the test's own back afterwards.
 class LocaleEnvironment {
@@ -92,7 +74,7 @@ std::string WithoutCodesetAndModifier(const std::string& name) {
 
 TEST(DecimalSeparator, AgreesWithTheWindowsEarlierRuleOnEveryInstalledLocale) {
     std::vector<std::string> locales;
-    const std::string listed = Output("locale -a 2>/dev/null");
+    const std::string listed = CommandOutput("locale -a 2>/dev/null");
     for (std::size_t start = 0, end; (end = listed.find('\n', start)) != std::string::npos;
          start = end + 1)
         locales.push_back(listed.substr(start, end - start));
@@ -196,8 +178,8 @@ protected:
         source << "LC_NUMERIC\ndecimal_point \"<U003B>\"\nthousands_sep \"\"\ngrouping -1\n"
                   "END LC_NUMERIC\n";
         source.close();
-        const std::string command = "localedef -i " + Quote((made_ / "semicolon").string()) +
-                                    " -f UTF-8 " + Quote((made_ / "xx_XX.UTF-8").string()) +
+        const std::string command = "localedef -i " + ShellQuote((made_ / "semicolon").string()) +
+                                    " -f UTF-8 " + ShellQuote((made_ / "xx_XX.UTF-8").string()) +
                                     " >/dev/null 2>&1";
         localedefStatus_ = std::system(command.c_str());
     }
@@ -256,10 +238,10 @@ TEST_F(WindowAndCommand, GiveTheSameBytes) {
 
         // In the sanitizer build the command reports glibc's LOCPATH list as a leak on
         // standard error; that list is the C library's, kept for the process's life.
-        const std::string command =
-            Output("LSAN_OPTIONS=suppressions=" + Quote(leaks) + ":print_suppressions=0 " +
-                   Quote(extract) + " --ini " + Quote(emptyIni.toStdString()) + " " +
-                   Quote(photo.toStdString()) + " 2>&1");
+        const std::string command = CommandOutput("LSAN_OPTIONS=suppressions=" + ShellQuote(leaks) +
+                                                  ":print_suppressions=0 " + ShellQuote(extract) +
+                                                  " --ini " + ShellQuote(emptyIni.toStdString()) +
+                                                  " " + ShellQuote(photo.toStdString()) + " 2>&1");
         EXPECT_EQ(window, command);
         EXPECT_NE(window.find(std::string("XResolution:\t") + c.xResolution + "\n"),
                   std::string::npos)
