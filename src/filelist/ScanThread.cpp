@@ -54,7 +54,7 @@ void ScanThread::Scan(const std::string& folder, const std::string& pattern) {
         };
         FolderList folders;
         step(112, [&] { folders = {{folder + '/'}}; });
-        step(114, [&] { GetSubDirectories2016(folders, true, host); });
+        step(114, [&] { AppendSubFolders(folders, host); });
         if (!host.Stopped())
             ForEachScannedFile(folders, pattern, step, host,
                                [&](const std::string& path) { files.Add(path); });
