@@ -35,11 +35,14 @@ private:
 // Description of any failure that a step can raise (reader errors, std exceptions).
 QString FailureDescription(std::exception_ptr failure);
 
+// An enum class: a step is named, never a bare number.
+template <typename T>
+concept StepEnumeration = std::is_enum_v<T> && !std::is_convertible_v<T, int>;
+
 // Runs the steps of one operation, named by the enum class `StepEnum` whose values are the
 // numbers the error box shows; a failing step is reported with its number and the next step
 // runs.
-template <typename StepEnum>
-requires std::is_enum_v<StepEnum> &&(!std::is_convertible_v<StepEnum, int>)class GuardedOperation {
+template <StepEnumeration StepEnum> class GuardedOperation {
 public:
     GuardedOperation(ErrorReporter& reporter, QString location)
         : reporter_(reporter), location_(std::move(location)) {}
