@@ -21,6 +21,7 @@
 #include "ui/ContrastStyle.h"
 #include "ui/CursorImage.h"
 #include "ui/DropForwarder.h"
+#include "ui/ErrorLocations.h"
 #include "ui/GuardedOperation.h"
 #include "ui/KeyboardAccess.h"
 #include "ui/ListModel.h"
@@ -52,7 +53,29 @@ namespace fennaway {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-const QString kLoadLocation = QStringLiteral("in Fennaway2021/08/31.Form1.Form_Load ");
+
+enum class StartUpStep {
+    ApplySkin = 100,
+    SetTitleAndIcon = 104,
+    FindCursor = 106,
+    LoadCursor = 108,
+    CheckSampleList = 110,
+    CheckSampleListAgain = 126,
+    AddFileColumn = 128,
+    SizeFileColumn = 130,
+    AddTagColumn = 132,
+    SizeTagColumn = 134,
+    AddValueColumn = 136,
+    SizeValueColumn = 138,
+};
+
+enum class ClearFilesStep {
+    Clear = 100,
+};
+
+enum class LoadSamplesStep {
+    Load = 100,
+};
 
 QRect Twips(int left, int top, int width, int height) {
     const auto px = [](int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; };
@@ -232,10 +255,10 @@ QPushButton* Form1::PushButton(int number) const {
 }
 
 void Form1::Form_Load() {
-    GuardedOperation op(*errorBox_, kLoadLocation);
+    GuardedOperation<StartUpStep> op(*errorBox_, kStartUpLocation);
     const QString sep = QStringLiteral("/");
-    op.Step(100, [&] { ApplySkin(); });
-    op.Step(104, [&] {
+    op.Step(StartUpStep::ApplySkin, [&] { ApplySkin(); });
+    op.Step(StartUpStep::SetTitleAndIcon, [&] {
         setWindowTitle(QString::fromLatin1(kProductName));
         const QString iconPath = programFolder_ + sep + QStringLiteral("fennaway.png");
         if (QFileInfo::exists(iconPath))
@@ -244,9 +267,9 @@ void Form1::Form_Load() {
     });
     const QString cursorPath = programFolder_ + sep + QStringLiteral("HAND-M.CUR");
     bool haveCursor = false;
-    op.Step(106, [&] { haveCursor = FileExists(cursorPath.toStdString()); });
+    op.Step(StartUpStep::FindCursor, [&] { haveCursor = FileExists(cursorPath.toStdString()); });
     if (haveCursor) {
-        op.Step(108, [&] {
+        op.Step(StartUpStep::LoadCursor, [&] {
             const auto cursor = LoadCursorFile(cursorPath);
             if (!cursor)
                 throw std::runtime_error("Invalid picture");
@@ -257,14 +280,20 @@ void Form1::Form_Load() {
         if (services_.settings->Snapshot().isEmpty())
             RecordSampleList(programFolder_, *services_.settings);
     };
-    op.Step(110, checkSamples);
-    op.Step(126, checkSamples);
-    op.Step(128, [&] { fileModel_->AddColumn(QStringLiteral("File(s)"), 7000); });
-    op.Step(130, [&] { listView1_->setColumnWidth(0, fileModel_->ColumnWidthTwips(0) / 15); });
-    op.Step(132, [&] { resultsModel_->AddColumn(QStringLiteral("Tag"), 3500); });
-    op.Step(134, [&] { listView2_->setColumnWidth(0, resultsModel_->ColumnWidthTwips(0) / 15); });
-    op.Step(136, [&] { resultsModel_->AddColumn(QStringLiteral("Value"), 3500); });
-    op.Step(138, [&] { listView2_->setColumnWidth(1, resultsModel_->ColumnWidthTwips(1) / 15); });
+    op.Step(StartUpStep::CheckSampleList, checkSamples);
+    op.Step(StartUpStep::CheckSampleListAgain, checkSamples);
+    op.Step(StartUpStep::AddFileColumn,
+            [&] { fileModel_->AddColumn(QStringLiteral("File(s)"), 7000); });
+    op.Step(StartUpStep::SizeFileColumn,
+            [&] { listView1_->setColumnWidth(0, fileModel_->ColumnWidthTwips(0) / 15); });
+    op.Step(StartUpStep::AddTagColumn,
+            [&] { resultsModel_->AddColumn(QStringLiteral("Tag"), 3500); });
+    op.Step(StartUpStep::SizeTagColumn,
+            [&] { listView2_->setColumnWidth(0, resultsModel_->ColumnWidthTwips(0) / 15); });
+    op.Step(StartUpStep::AddValueColumn,
+            [&] { resultsModel_->AddColumn(QStringLiteral("Value"), 3500); });
+    op.Step(StartUpStep::SizeValueColumn,
+            [&] { listView2_->setColumnWidth(1, resultsModel_->ColumnWidthTwips(1) / 15); });
 }
 
 void Form1::ApplySkin() {
@@ -536,18 +565,16 @@ void Form1::PushButton3_Click() {
 }
 
 void Form1::PushButton7_Click() {
-    GuardedOperation op(*errorBox_,
-                        QStringLiteral("in Fennaway2021/08/31.Form1.PushButton7_Click "));
-    op.Step(100, [&] {
+    GuardedOperation<ClearFilesStep> op(*errorBox_, kClearFilesLocation);
+    op.Step(ClearFilesStep::Clear, [&] {
         if (pointer_ != PointerState::Busy)
             fileModel_->Clear();
     });
 }
 
 void Form1::PushButton8_Click() {
-    GuardedOperation op(*errorBox_,
-                        QStringLiteral("in Fennaway2021/08/31.Form1.PushButton8_Click "));
-    op.Step(100, [&] {
+    GuardedOperation<LoadSamplesStep> op(*errorBox_, kLoadSamplesLocation);
+    op.Step(LoadSamplesStep::Load, [&] {
         LoadSampleFiles(*fileModel_, programFolder_, *services_.settings, *services_.dialogs,
                         *services_.shell, appTitle_);
     });

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Yield.h"
 #include "rows/ReportText.h"
+#include "ui/ErrorLocations.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 
@@ -13,7 +14,11 @@
 namespace fennaway {
 namespace {
 
-const QString kClickLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton6_Click ");
+enum class CopyResultsStep {
+    Copy = 100,
+    ConfirmCopy = 102,
+};
+
 constexpr int kClipboardTries = 1000;
 
 template <typename Attempt> void TryRepeatedly(Attempt&& attempt) {
@@ -76,9 +81,9 @@ void SetClipboardText(Clipboard& clipboard, const QString& text, int format) {
 
 void CopyResultsToClipboard(const ListModel& results, Clipboard& clipboard, Dialogs& dialogs,
                             ErrorReporter& reporter, const QString& appTitle) {
-    GuardedOperation op(reporter, kClickLocation);
-    op.Step(100, [&] { CopyListviewToClipboard(results, clipboard); });
-    op.Step(102, [&] {
+    GuardedOperation<CopyResultsStep> op(reporter, kCopyResultsLocation);
+    op.Step(CopyResultsStep::Copy, [&] { CopyListviewToClipboard(results, clipboard); });
+    op.Step(CopyResultsStep::ConfirmCopy, [&] {
         dialogs.Message(QStringLiteral("Results have been copied to the clipboard.\r\rClick a "
                                        "text area where you normally type and press Ctrl+V to "
                                        "paste the clipboard."),

@@ -9,6 +9,7 @@
 #include "platform/Yield.h"
 #include "rows/ResultRows.h"
 #include "shared/PathNames.h"
+#include "ui/ErrorLocations.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 
@@ -23,8 +24,32 @@
 namespace fennaway {
 namespace {
 
-const QString kRunLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton2_Click ");
-const QString kClearLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton5_Click ");
+// Reading every listed file into the results. A file's name row and its tag rows have steps of
+// their own.
+enum class RunStep {
+    ShowBusy = 106,
+    CountFiles = 108,
+    YieldBeforeFile = 110,
+    TakePath = 112,
+    ShowProgress = 114,
+    ShowFileName = 116,
+    ReadFile = 118,
+    AddFileRow = 120,
+    FillFileRow = 122,
+    ReadExif = 124,
+    ListTags = 126,
+    AddTagRow = 140,
+    FillTagRow = 142,
+    ResetProgress = 148,
+    ShowIdle = 150,
+    ResetCaption = 152,
+    ReportDone = 154,
+    ReportNoFiles = 156,
+};
+
+enum class ClearResultsStep {
+    Clear = 100,
+};
 
 } // namespace
 
@@ -38,13 +63,13 @@ ExtractionRun::ExtractionRun(ListModel& files, ListModel& results, WindowSurface
 ExtractionRun::~ExtractionRun() = default;
 
 void ExtractionRun::Start() {
-    GuardedOperation op(reporter_, kRunLocation);
+    GuardedOperation<RunStep> op(reporter_, kStartRunLocation);
     if (runInProgress_)
         return;
     runInProgress_ = true;
 
     if (files_.RowCount() == 0) {
-        op.Step(156, [&] {
+        op.Step(RunStep::ReportNoFiles, [&] {
             dialogs_.Message(QStringLiteral("No files added."), appTitle_, MessageButtons::Ok,
                              MessageIcon::None);
         });
@@ -52,12 +77,12 @@ void ExtractionRun::Start() {
         return;
     }
     BusyPointerHold busy(window_);
-    op.Step(106, [&] { busy.Take(); });
+    op.Step(RunStep::ShowBusy, [&] { busy.Take(); });
 
     std::unique_ptr<exif::clsEXIF> reader; // one per run, made on the first file
     QString path;
     int n = 0;
-    op.Step(108, [&] { n = files_.RowCount(); });
+    op.Step(RunStep::CountFiles, [&] { n = files_.RowCount(); });
 
     // Worker threads read the next files' bytes; everything else happens here, in order.
     if (!readAhead_)
@@ -84,21 +109,21 @@ void ExtractionRun::Start() {
     };
 
     for (int i = 1; i <= n; ++i) {
-        op.Step(110, [] { YieldToEventLoop(); });
+        op.Step(RunStep::YieldBeforeFile, [] { YieldToEventLoop(); });
         if (window_.Closed())
             return;
-        op.Step(112, [&] { path = files_.Text(i - 1); });
-        op.Step(114, [&] {
+        op.Step(RunStep::TakePath, [&] { path = files_.Text(i - 1); });
+        op.Step(RunStep::ShowProgress, [&] {
             const int m = files_.RowCount();
             if (m == 0)
                 throw std::runtime_error("Division by zero");
             window_.SetProgressValue(static_cast<int>(static_cast<double>(i) / m * 100));
         });
-        op.Step(116, [&] {
+        op.Step(RunStep::ShowFileName, [&] {
             window_.SetProgressText(QStringLiteral("Processing: ") +
                                     QString::fromStdString(FileNameFromPath(path.toStdString())));
         });
-        op.Step(118, [&] {
+        op.Step(RunStep::ReadFile, [&] {
             YieldToEventLoop();
             read.reset();
             read = readAhead_->Turn(i, QFile::encodeName(path).toStdString());
@@ -113,7 +138,7 @@ void ExtractionRun::Start() {
         const std::string name = QFile::encodeName(path).toStdString();
         const auto readListing = [&] {
             std::string info;
-            op.Step(124, [&] {
+            op.Step(RunStep::ReadExif, [&] {
                 if (!reader) {
                     reader = std::make_unique<exif::clsEXIF>(programFolder_.toStdString());
                     ReaderLocale(NumberReaders::People).SetUp(*reader);
@@ -126,7 +151,7 @@ void ExtractionRun::Start() {
                 else // the read-ahead failed: read here
                     reader->ImageFile(name);
             });
-            op.Step(126, [&] {
+            op.Step(RunStep::ListTags, [&] {
                 if (!reader)
                     throw std::runtime_error("Object variable not set");
                 info = reader->ListInfo();
@@ -136,25 +161,27 @@ void ExtractionRun::Start() {
         bool fileRow = true;
         ForEachResultRowAsRead(
             path.toStdString(), readListing, [&](std::string_view tag, std::string_view value) {
-                op.Step(fileRow ? 120 : 140, [&] { results_.AppendRowUtf8(tag); });
-                op.Step(fileRow ? 122 : 142,
+                op.Step(fileRow ? RunStep::AddFileRow : RunStep::AddTagRow,
+                        [&] { results_.AppendRowUtf8(tag); });
+                op.Step(fileRow ? RunStep::FillFileRow : RunStep::FillTagRow,
                         [&] { results_.SetSubItemUtf8(results_.RowCount() - 1, 1, value); });
                 fileRow = false;
             });
     }
     reader.reset();
-    op.Step(150, [&] { busy.Release(); });
-    op.Step(148, [&] { window_.SetProgressValue(0); });
-    op.Step(152, [&] { window_.SetProgressText(QStringLiteral("Progress Bar")); });
-    op.Step(154, [&] {
+    op.Step(RunStep::ShowIdle, [&] { busy.Release(); });
+    op.Step(RunStep::ResetProgress, [&] { window_.SetProgressValue(0); });
+    op.Step(RunStep::ResetCaption,
+            [&] { window_.SetProgressText(QStringLiteral("Progress Bar")); });
+    op.Step(RunStep::ReportDone, [&] {
         dialogs_.Message(QStringLiteral("Done."), appTitle_, MessageButtons::Ok, MessageIcon::None);
     });
     runInProgress_ = false;
 }
 
 void ExtractionRun::ClearResults() {
-    GuardedOperation op(reporter_, kClearLocation);
-    op.Step(100, [&] { results_.Clear(); });
+    GuardedOperation<ClearResultsStep> op(reporter_, kClearResultsLocation);
+    op.Step(ClearResultsStep::Clear, [&] { results_.Clear(); });
 }
 
 } // namespace fennaway
