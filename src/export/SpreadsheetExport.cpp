@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Spreadsheet.h"
 #include "platform/Yield.h"
+#include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 #include "ui/WindowSurface.h"
@@ -34,8 +35,7 @@ bool CutToCell(QString& text) {
 
 } // namespace
 
-bool SaveResultsAsExcelFileIsExcelInstalled(Spreadsheet& spreadsheet, Dialogs& dialogs,
-                                            const QString& appTitle) {
+bool SpreadsheetProgramStarts(Spreadsheet& spreadsheet, Dialogs& dialogs, const QString& appTitle) {
     bool started = false;
     try {
         started = spreadsheet.Start() != nullptr; // released at once
@@ -52,18 +52,14 @@ bool SaveResultsAsExcelFileIsExcelInstalled(Spreadsheet& spreadsheet, Dialogs& d
     return started;
 }
 
-SpreadsheetExport::SpreadsheetExport(const ListModel& results, WindowSurface& window,
-                                     Spreadsheet& spreadsheet, Dialogs& dialogs,
-                                     ErrorReporter& reporter, QString appTitle)
-    : results_(results), window_(window), spreadsheet_(spreadsheet), dialogs_(dialogs),
-      reporter_(reporter), appTitle_(std::move(appTitle)) {}
+SpreadsheetExport::SpreadsheetExport(const FeatureContext& context, const ListModel& results)
+    : results_(results), window_(context.window), spreadsheet_(context.spreadsheet),
+      dialogs_(context.dialogs), reporter_(context.reporter), appTitle_(context.appTitle) {}
 
 void SpreadsheetExport::Run() {
     GuardedOperation op(reporter_, kLocation);
     bool installed = false;
-    op.Step(100, [&] {
-        installed = SaveResultsAsExcelFileIsExcelInstalled(spreadsheet_, dialogs_, appTitle_);
-    });
+    op.Step(100, [&] { installed = SpreadsheetProgramStarts(spreadsheet_, dialogs_, appTitle_); });
     if (!installed) {
         op.Step(102, [&] {
             dialogs_.Message(QStringLiteral("Excel is not installed on this computer. You need to "
@@ -73,7 +69,7 @@ void SpreadsheetExport::Run() {
         return;
     }
     bool empty = false;
-    op.Step(104, [&] { empty = results_.RowCount() == 0; });
+    op.Step(104, [&] { empty = results_.Size() == 0; });
     if (empty)
         return;
     BusyPointerHold busy(window_);
@@ -87,7 +83,7 @@ void SpreadsheetExport::Run() {
 
     const auto fill = [&]() -> Fill {
         int n = 0;
-        if (!op.Step(112, [&] { n = results_.ColumnCount(); }))
+        if (!op.Step(112, [&] { n = results_.Columns(); }))
             return Fill::Failed;
         for (int c = 1; c <= n; ++c) {
             op.Step(114, [] { YieldToEventLoop(); });
@@ -100,7 +96,7 @@ void SpreadsheetExport::Run() {
         int sheetRows = 0;
         bool cutNamed = false;
         if (!op.Step(118, [&] {
-                m = results_.RowCount();
+                m = results_.Size();
                 sheetRows = app->SheetRows();
             }))
             return Fill::Failed;

@@ -6,6 +6,7 @@
 #include "platform/Yield.h"
 #include "rows/ReportText.h"
 #include "shared/PathNames.h"
+#include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 #include "ui/ProgressIndicator.h"
@@ -41,9 +42,8 @@ void WriteLine(QSaveFile& file, std::string& line) {
 
 } // namespace
 
-void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
-                                ProgressIndicator* progressBar, ErrorReporter& reporter,
-                                const ReportFileFactory& makeFile) {
+void WriteTextReport(const ListModel& list, const QString& filePath, ProgressIndicator* progressBar,
+                     ErrorReporter& reporter, const ReportFileFactory& makeFile) {
     GuardedOperation op(reporter, kWriterLocation);
     const auto yield = [] { YieldToEventLoop(); };
     QString fileCaption;
@@ -64,13 +64,13 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
     std::vector<std::size_t> widths;
     bool going = op.Step(110, [&] {
         op.SetCurrent(112);
-        const int n = list.ColumnCount();
+        const int n = list.Columns();
         for (int c = 0; c < n; ++c) {
             op.SetCurrent(116);
             ColumnWidth width;
             width.Fit(Utf16(list.ColumnCaption(c)));
             op.SetCurrent(120);
-            const int m = list.RowCount();
+            const int m = list.Size();
             for (int r = 0; r < m; ++r) {
                 op.SetCurrent(122);
                 YieldToEventLoop();
@@ -103,7 +103,7 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
     });
 
     going = going && op.Step(158, [&] {
-        const int n = list.ColumnCount();
+        const int n = list.Columns();
         for (int c = 0; c < n; ++c) {
             op.SetCurrent(160);
             YieldToEventLoop();
@@ -123,7 +123,7 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
     }
 
     going = going && op.Step(182, [&] {
-        const int m = list.RowCount();
+        const int m = list.Size();
         for (int r = 1; r <= m; ++r) {
             op.SetCurrent(184);
             YieldToEventLoop();
@@ -132,7 +132,7 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
             if (!list.Checked(r - 1))
                 continue;
             op.SetCurrent(190);
-            const int n = list.ColumnCount();
+            const int n = list.Columns();
             for (int c = 0; c < n; ++c) {
                 op.SetCurrent(192);
                 YieldToEventLoop();
@@ -186,9 +186,12 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
     }
 }
 
-void SaveResultsAsTextFile(const ListModel& results, FileDialogs& fileDialogs,
-                           WindowSurface& window, ProgressIndicator* progressBar,
-                           ErrorReporter& reporter, const ReportFileFactory& makeFile) {
+void SaveResultsAsTextFile(const FeatureContext& context, const ListModel& results,
+                           const ReportFileFactory& makeFile) {
+    FileDialogs& fileDialogs = context.fileDialogs;
+    WindowSurface& window = context.window;
+    ProgressIndicator* progressBar = &window.Progress();
+    ErrorReporter& reporter = context.reporter;
     GuardedOperation op(reporter, kClickLocation);
     // 100, 102: the dialog starts with no name, titled "Save", the text-file filter selected.
     QString path;
@@ -197,8 +200,7 @@ void SaveResultsAsTextFile(const ListModel& results, FileDialogs& fileDialogs,
         return;
     BusyPointerHold busy(window);
     op.Step(108, [&] { busy.Take(); });
-    op.Step(110,
-            [&] { SaveListviewProperlySpaced(results, path, progressBar, reporter, makeFile); });
+    op.Step(110, [&] { WriteTextReport(results, path, progressBar, reporter, makeFile); });
     op.Step(112, [&] { busy.Release(); });
 }
 

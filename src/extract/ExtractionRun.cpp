@@ -9,8 +9,10 @@
 #include "platform/Yield.h"
 #include "rows/ResultRows.h"
 #include "shared/PathNames.h"
+#include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
+#include "ui/ProgressIndicator.h"
 
 #include <QFile>
 
@@ -28,12 +30,11 @@ const QString kClearLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushB
 
 } // namespace
 
-ExtractionRun::ExtractionRun(ListModel& files, ListModel& results, WindowSurface& window,
-                             Dialogs& dialogs, ErrorReporter& reporter, QString appTitle,
-                             QString programFolder, ImageFileAccess& fileAccess)
-    : files_(files), results_(results), window_(window), dialogs_(dialogs), reporter_(reporter),
-      appTitle_(std::move(appTitle)), programFolder_(std::move(programFolder)),
-      fileAccess_(fileAccess) {}
+ExtractionRun::ExtractionRun(const FeatureContext& context, ListModel& files, ListModel& results)
+    : files_(files), results_(results), window_(context.window),
+      progress_(context.window.Progress()), dialogs_(context.dialogs), reporter_(context.reporter),
+      appTitle_(context.appTitle), programFolder_(context.programFolder),
+      fileAccess_(context.fileAccess) {}
 
 ExtractionRun::~ExtractionRun() = default;
 
@@ -43,7 +44,7 @@ void ExtractionRun::Start() {
         return;
     runInProgress_ = true;
 
-    if (files_.RowCount() == 0) {
+    if (files_.Size() == 0) {
         op.Step(156, [&] {
             dialogs_.Message(QStringLiteral("No files added."), appTitle_, MessageButtons::Ok,
                              MessageIcon::None);
@@ -57,7 +58,7 @@ void ExtractionRun::Start() {
     std::unique_ptr<exif::clsEXIF> reader; // one per run, made on the first file
     QString path;
     int n = 0;
-    op.Step(108, [&] { n = files_.RowCount(); });
+    op.Step(108, [&] { n = files_.Size(); });
 
     // Worker threads read the next files' bytes; everything else happens here, in order.
     if (!readAhead_)
@@ -76,7 +77,7 @@ void ExtractionRun::Start() {
         ahead.clear();
         for (const int last = std::min(n, i + kReadAheadFiles); asked < last;) {
             ++asked;
-            if (asked - 1 >= files_.RowCount())
+            if (asked - 1 >= files_.Size())
                 break;
             ahead.emplace_back(asked, QFile::encodeName(files_.Text(asked - 1)).toStdString());
         }
@@ -89,14 +90,14 @@ void ExtractionRun::Start() {
             return;
         op.Step(112, [&] { path = files_.Text(i - 1); });
         op.Step(114, [&] {
-            const int m = files_.RowCount();
+            const int m = files_.Size();
             if (m == 0)
                 throw std::runtime_error("Division by zero");
-            window_.SetProgressValue(static_cast<int>(static_cast<double>(i) / m * 100));
+            progress_.SetValue(static_cast<int>(static_cast<double>(i) / m * 100));
         });
         op.Step(116, [&] {
-            window_.SetProgressText(QStringLiteral("Processing: ") +
-                                    QString::fromStdString(FileNameFromPath(path.toStdString())));
+            progress_.SetCaption(QStringLiteral("Processing: ") +
+                                 QString::fromStdString(FileNameFromPath(path.toStdString())));
         });
         op.Step(118, [&] {
             YieldToEventLoop();
@@ -138,14 +139,14 @@ void ExtractionRun::Start() {
             path.toStdString(), readListing, [&](std::string_view tag, std::string_view value) {
                 op.Step(fileRow ? 120 : 140, [&] { results_.AppendRowUtf8(tag); });
                 op.Step(fileRow ? 122 : 142,
-                        [&] { results_.SetSubItemUtf8(results_.RowCount() - 1, 1, value); });
+                        [&] { results_.SetSubItemUtf8(results_.Size() - 1, 1, value); });
                 fileRow = false;
             });
     }
     reader.reset();
     op.Step(150, [&] { busy.Release(); });
-    op.Step(148, [&] { window_.SetProgressValue(0); });
-    op.Step(152, [&] { window_.SetProgressText(QStringLiteral("Progress Bar")); });
+    op.Step(148, [&] { progress_.SetValue(0); });
+    op.Step(152, [&] { progress_.SetCaption(QStringLiteral("Progress Bar")); });
     op.Step(154, [&] {
         dialogs_.Message(QStringLiteral("Done."), appTitle_, MessageButtons::Ok, MessageIcon::None);
     });

@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
 #include "shared/PathNames.h"
+#include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 
@@ -10,8 +11,11 @@
 
 namespace fennaway {
 
-void AddSelectedFiles(FileDialogs& fileDialogs, Dialogs& dialogs, ErrorReporter& reporter,
-                      ListModel& fileList, const QString& appTitle) {
+void AddSelectedFiles(const FeatureContext& context, ListModel& fileList) {
+    FileDialogs& fileDialogs = context.fileDialogs;
+    Dialogs& dialogs = context.dialogs;
+    ErrorReporter& reporter = context.reporter;
+    const QString& appTitle = context.appTitle;
     GuardedOperation op(reporter, QStringLiteral("in Fennaway2021/08/31.Form1.PushButton4_Click "));
     const QString title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
     const QString filter = QStringLiteral("All Files (*.*)|*.*|");
