@@ -6,9 +6,7 @@
 #include "export/TextReport.h"
 #include "filelist/AddFiles.h"
 #include "filelist/AddFolder.h"
-#include "filelist/DropFiles.h"
 #include "filelist/SampleFiles.h"
-#include "filelist/WindowScanHost.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
@@ -27,24 +25,20 @@
 #include "ui/PaletteFollower.h"
 #include "ui/ProgressIndicator.h"
 #include "ui/ReportListView.h"
-#include "ui/RowDrag.h"
 #include "ui/Settings.h"
 
 #include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
-#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -352,14 +346,6 @@ void MainWindow::applyPointer() {
     applyFileListPointer();
 }
 
-// The file list shows its own pointer, except that the hourglass shows there too while busy.
-void MainWindow::applyFileListPointer() {
-    if (pointer_ == PointerState::Busy)
-        fileList_->setCursor(Qt::WaitCursor);
-    else
-        fileList_->setCursor(fileListPointer_.value_or(QCursor(Qt::ArrowCursor)));
-}
-
 ProgressIndicator& MainWindow::Progress() {
     return *progress_;
 }
@@ -399,162 +385,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             pointerOverButton();
     }
     return QWidget::eventFilter(watched, event);
-}
-
-// Returns true when the list must not see the event.
-bool MainWindow::forwardFileListEvent(QObject* watched, QEvent* event) {
-    if (watched == fileList_) {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            fileListKeyPressed(key->key(), key->modifiers());
-        }
-        return false;
-    }
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        fileListPressed();
-        return false;
-    case QEvent::MouseButtonDblClick:
-        // The second press of a double-click; the list has nothing of its own to do with it.
-        fileListPressed();
-        fileListDoubleClicked();
-        return true;
-    case QEvent::MouseMove: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        fileListMouseMoved(mouse->buttons(), mouse->modifiers(), mouse->position().toPoint());
-        return false;
-    }
-    case QEvent::MouseButtonRelease:
-        fileListReleased();
-        return false;
-    default:
-        return false;
-    }
-}
-
-// Returns true when the list must not see the event.
-bool MainWindow::forwardResultsListEvent(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ContextMenu) {
-        const auto* request = static_cast<QContextMenuEvent*>(event);
-        if (request->reason() == QContextMenuEvent::Mouse && watched == resultsList_->viewport())
-            resultsMenuRequested(request->pos());
-        else
-            resultsMenuKeyPressed();
-        return true;
-    }
-    if (event->type() == QEvent::KeyPress && watched == resultsList_) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if ((key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
-            (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
-            resultsMenuKeyPressed();
-            return true;
-        }
-    }
-    return false;
-}
-
-void MainWindow::resultsMenuRequested(QPoint position) {
-    popUpResultsMenu(resultsList_->indexAt(position).row(), position);
-}
-
-// The menu opens below the current row, or at the list's corner when there is none.
-void MainWindow::resultsMenuKeyPressed() {
-    const QModelIndex current = resultsList_->currentIndex();
-    if (current.isValid()) {
-        resultsList_->RevealRow(current.row());
-        popUpResultsMenu(current.row(), resultsList_->visualRect(current).bottomLeft());
-    } else {
-        popUpResultsMenu(-1, QPoint(0, 0));
-    }
-}
-
-// Shown without waiting for the choice: a run that yields to the event loop would otherwise
-// stand still while the menu is open.
-void MainWindow::popUpResultsMenu(int row, QPoint viewportPosition) {
-    resultsMenuHandlers_->Fill(*resultsMenu_, row);
-    resultsMenu_->popup(resultsList_->viewport()->mapToGlobal(viewportPosition));
-}
-
-void MainWindow::fileListPressed() {
-    isDraggingRow_ = true;
-}
-
-void MainWindow::fileListRowPressed(const QModelIndex& /*row*/) {
-    // An icon names no hotspot: the drag image points from its top-left corner. Without a
-    // readable drag.ico the arrow stays; the rest of the preparation does not depend on it.
-    if (auto image = LoadCursorFile(programFolder_ + QStringLiteral("/drag.ico"), QPoint(0, 0))) {
-        fileListPointer_ = std::move(*image);
-        applyFileListPointer();
-    }
-    fileList_->setDragEnabled(false); // the list never starts a drag of its rows
-    const int selected = fileList_->SelectedRow();
-    draggedRow_ = selected >= 0 ? fileModel_->RowRef(selected) : QPersistentModelIndex();
-}
-
-void MainWindow::fileListMouseMoved(Qt::MouseButtons /*buttons*/,
-                                    Qt::KeyboardModifiers /*modifiers*/, QPoint position) {
-    pointerOverWindow();
-    if (!isDraggingRow_)
-        return;
-    // The view maps a point above or below its viewport to rows the user cannot see there.
-    const QModelIndex hit = fileList_->viewport()->rect().contains(position)
-                                ? fileList_->indexAt(position)
-                                : QModelIndex();
-    hoverRow_ = hit.isValid() ? fileModel_->RowRef(hit.row()) : QPersistentModelIndex();
-    if (hoverRow_.isValid()) {
-        const DragScroll bands =
-            DragScrollBands(position.y(), fileList_->viewport()->height(), fileList_->RowHeight());
-        const RowDragStep step = DragRowOver(*fileModel_, draggedRow_, hoverRow_.row(), bands);
-        if (step.selectRow >= 0)
-            fileList_->SelectRow(step.selectRow);
-        if (step.revealRow >= 0)
-            fileList_->RevealRow(step.revealRow);
-    }
-    hoverRow_ = QPersistentModelIndex();
-}
-
-void MainWindow::fileListReleased() {
-    isDraggingRow_ = false;
-    fileListPointer_.reset();
-    applyFileListPointer();
-}
-
-void MainWindow::fileListDoubleClicked() {
-    removeSelectedFile();
-}
-
-void MainWindow::fileListKeyPressed(int key, Qt::KeyboardModifiers /*modifiers*/) {
-    if (key == Qt::Key_Delete) // whatever modifiers are held
-        removeSelectedFile();
-}
-
-// Never under a running loop (the window is busy then), and the row count stays.
-void MainWindow::removeSelectedFile() {
-    if (IsBusy() || fileModel_->Size() == 0)
-        return;
-    const int selected = fileList_->SelectedRow();
-    if (selected < 0)
-        return;
-    fileModel_->RemoveRow(selected);
-    // The row that took its place is selected, so Delete held down goes on down the list.
-    if (fileModel_->Size() > 0)
-        fileList_->SelectRow(std::min(selected, fileModel_->Size() - 1));
-}
-
-void MainWindow::fileListDragOver(const QMimeData& data, Qt::DropAction& effect) {
-    if (!OffersFileList(data))
-        effect = Qt::IgnoreAction;
-}
-
-void MainWindow::fileListDrop(const QMimeData& data) {
-    // Not a guarded operation: whatever fails here must neither end the program nor touch the
-    // lists beyond the rows already appended.
-    try {
-        WindowScanHost host(*this, *errorBox_);
-        DropOnFileList(DroppedPaths(data), *fileModel_, host);
-    } catch (...) {
-    }
 }
 
 void MainWindow::addFiles() {
