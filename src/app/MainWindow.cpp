@@ -59,7 +59,7 @@ QFont ArialBold(double points) {
     return font;
 }
 
-struct ButtonSpec {
+struct ButtonRow {
     MainWindow::Button role;
     const char* objectName; // what a skin selects the button by
     const char* caption;
@@ -67,7 +67,7 @@ struct ButtonSpec {
     void (MainWindow::*handler)();
 };
 
-const ButtonSpec kButtonSpecs[] = {
+const ButtonRow kButtonTable[] = {
     {MainWindow::Button::AddFiles,
      "PushButton4",
      "Add File(s)",
@@ -114,7 +114,7 @@ const ButtonSpec kButtonSpecs[] = {
      {272, 494, 256, 27},
      &MainWindow::clearResults},
 };
-static_assert(std::size(kButtonSpecs) == MainWindow::kButtons);
+static_assert(std::size(kButtonTable) == MainWindow::kButtons);
 
 } // namespace
 
@@ -190,15 +190,15 @@ void MainWindow::buildControls() {
     // prepared before its first move.
     connect(fileList_, &QAbstractItemView::pressed, this, &MainWindow::fileListRowPressed);
 
-    for (const ButtonSpec& spec : kButtonSpecs) {
-        auto* button = new QPushButton(QString::fromLatin1(spec.caption), this);
-        button->setObjectName(QString::fromLatin1(spec.objectName));
-        button->setGeometry(spec.geometry);
+    for (const ButtonRow& row : kButtonTable) {
+        auto* button = new QPushButton(QString::fromLatin1(row.caption), this);
+        button->setObjectName(QString::fromLatin1(row.objectName));
+        button->setGeometry(row.geometry);
         button->setFont(ArialBold(11.25));
         button->setMouseTracking(true);
         button->installEventFilter(this);
-        connect(button, &QPushButton::clicked, this, spec.handler);
-        buttons_[static_cast<std::size_t>(spec.role)] = button;
+        connect(button, &QPushButton::clicked, this, row.handler);
+        buttons_[static_cast<std::size_t>(row.role)] = button;
     }
 
     // Keyboard and screen readers: names for the lists and buttons, Return presses the
