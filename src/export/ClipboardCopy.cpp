@@ -5,6 +5,7 @@
 #include "platform/Yield.h"
 #include "rows/ReportText.h"
 #include "ui/ErrorLocations.h"
+#include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 
@@ -34,15 +35,15 @@ template <typename Attempt> void TryRepeatedly(Attempt&& attempt) {
 
 } // namespace
 
-void CopyListviewToClipboard(const ListModel& list, Clipboard& clipboard) {
-    if (list.RowCount() == 0)
+void CopyListToClipboard(const ListModel& list, Clipboard& clipboard) {
+    if (list.Size() == 0)
         return;
 
     std::vector<std::size_t> widths;
-    const int n = list.ColumnCount();
+    const int n = list.Columns();
     for (int c = 0; c < n; ++c) {
         ColumnWidth width;
-        const int m = list.RowCount();
+        const int m = list.Size();
         for (int r = 0; r < m; ++r) {
             YieldToEventLoop();
             width.Fit(list.CellUtf8(r, c));
@@ -52,13 +53,13 @@ void CopyListviewToClipboard(const ListModel& list, Clipboard& clipboard) {
 
     std::string text;
     std::string line;
-    const int m = list.RowCount();
+    const int m = list.Size();
     for (int r = 0; r < m; ++r) {
         YieldToEventLoop();
         if (!list.Checked(r))
             continue;
         line.clear();
-        const int columns = list.ColumnCount();
+        const int columns = list.Columns();
         for (int c = 0; c < columns; ++c) {
             YieldToEventLoop();
             AppendPaddedCell(line, list.CellUtf8(r, c), widths.at(static_cast<std::size_t>(c)));
@@ -79,10 +80,13 @@ void SetClipboardText(Clipboard& clipboard, const QString& text, int format) {
     TryRepeatedly([&] { return clipboard.SetText(text, format); });
 }
 
-void CopyResultsToClipboard(const ListModel& results, Clipboard& clipboard, Dialogs& dialogs,
-                            ErrorReporter& reporter, const QString& appTitle) {
+void CopyResultsToClipboard(const FeatureContext& context, const ListModel& results) {
+    Clipboard& clipboard = context.clipboard;
+    Dialogs& dialogs = context.dialogs;
+    ErrorReporter& reporter = context.reporter;
+    const QString& appTitle = context.appTitle;
     GuardedOperation<CopyResultsStep> op(reporter, kCopyResultsLocation);
-    op.Step(CopyResultsStep::Copy, [&] { CopyListviewToClipboard(results, clipboard); });
+    op.Step(CopyResultsStep::Copy, [&] { CopyListToClipboard(results, clipboard); });
     op.Step(CopyResultsStep::ConfirmCopy, [&] {
         dialogs.Message(QStringLiteral("Results have been copied to the clipboard.\r\rClick a "
                                        "text area where you normally type and press Ctrl+V to "

@@ -4,6 +4,7 @@
 #include "platform/Spreadsheet.h"
 #include "platform/Yield.h"
 #include "ui/ErrorLocations.h"
+#include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 #include "ui/WindowSurface.h"
@@ -54,8 +55,7 @@ bool CutToCell(QString& text) {
 
 } // namespace
 
-bool SaveResultsAsExcelFileIsExcelInstalled(Spreadsheet& spreadsheet, Dialogs& dialogs,
-                                            const QString& appTitle) {
+bool SpreadsheetProgramStarts(Spreadsheet& spreadsheet, Dialogs& dialogs, const QString& appTitle) {
     bool started = false;
     try {
         started = spreadsheet.Start() != nullptr; // released at once
@@ -72,18 +72,14 @@ bool SaveResultsAsExcelFileIsExcelInstalled(Spreadsheet& spreadsheet, Dialogs& d
     return started;
 }
 
-SpreadsheetExport::SpreadsheetExport(const ListModel& results, WindowSurface& window,
-                                     Spreadsheet& spreadsheet, Dialogs& dialogs,
-                                     ErrorReporter& reporter, QString appTitle)
-    : results_(results), window_(window), spreadsheet_(spreadsheet), dialogs_(dialogs),
-      reporter_(reporter), appTitle_(std::move(appTitle)) {}
+SpreadsheetExport::SpreadsheetExport(const FeatureContext& context, const ListModel& results)
+    : results_(results), window_(context.window), spreadsheet_(context.spreadsheet),
+      dialogs_(context.dialogs), reporter_(context.reporter), appTitle_(context.appTitle) {}
 
 void SpreadsheetExport::Run() {
     GuardedOperation<ExportStep> op(reporter_, kExportSpreadsheetLocation);
     bool installed = false;
-    op.Step(ExportStep::CheckInstalled, [&] {
-        installed = SaveResultsAsExcelFileIsExcelInstalled(spreadsheet_, dialogs_, appTitle_);
-    });
+    op.Step(ExportStep::CheckInstalled, [&] { installed = SpreadsheetProgramStarts(spreadsheet_, dialogs_, appTitle_); });
     if (!installed) {
         op.Step(ExportStep::ReportNotInstalled, [&] {
             dialogs_.Message(QStringLiteral("Excel is not installed on this computer. You need to "
@@ -93,7 +89,7 @@ void SpreadsheetExport::Run() {
         return;
     }
     bool empty = false;
-    op.Step(ExportStep::CheckEmpty, [&] { empty = results_.RowCount() == 0; });
+    op.Step(ExportStep::CheckEmpty, [&] { empty = results_.Size() == 0; });
     if (empty)
         return;
     BusyPointerHold busy(window_);
@@ -107,21 +103,20 @@ void SpreadsheetExport::Run() {
 
     const auto fill = [&]() -> Fill {
         int n = 0;
-        if (!op.Step(ExportStep::CountColumns, [&] { n = results_.ColumnCount(); }))
+        if (!op.Step(ExportStep::CountColumns, [&] { n = results_.Columns(); }))
             return Fill::Failed;
         for (int c = 1; c <= n; ++c) {
             op.Step(ExportStep::YieldBeforeCaption, [] { YieldToEventLoop(); });
             if (window_.Closed())
                 return Fill::WindowClosed;
-            if (!op.Step(ExportStep::WriteCaption,
-                         [&] { app->SetCellText(1, c, results_.ColumnCaption(c - 1)); }))
+            if (!op.Step(ExportStep::WriteCaption, [&] { app->SetCellText(1, c, results_.ColumnCaption(c - 1)); }))
                 return Fill::Failed;
         }
         int m = 0;
         int sheetRows = 0;
         bool cutNamed = false;
         if (!op.Step(ExportStep::CountRows, [&] {
-                m = results_.RowCount();
+                m = results_.Size();
                 sheetRows = app->SheetRows();
             }))
             return Fill::Failed;

@@ -7,6 +7,7 @@
 #include "rows/ReportText.h"
 #include "shared/PathNames.h"
 #include "ui/ErrorLocations.h"
+#include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 #include "ui/ProgressIndicator.h"
@@ -95,9 +96,8 @@ void WriteLine(QSaveFile& file, std::string& line) {
 
 } // namespace
 
-void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
-                                ProgressIndicator* progressBar, ErrorReporter& reporter,
-                                const ReportFileFactory& makeFile) {
+void WriteTextReport(const ListModel& list, const QString& filePath, ProgressIndicator* progressBar,
+                     ErrorReporter& reporter, const ReportFileFactory& makeFile) {
     GuardedOperation<ReportStep> op(reporter, kWriteReportLocation);
     const auto yield = [] { YieldToEventLoop(); };
     QString fileCaption;
@@ -117,11 +117,11 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
     // list that changed or a file that cannot be made would fail again on every later row.
     std::vector<std::size_t> widths;
     bool going = op.Step(ReportStep::MeasureColumns, [&] {
-        const int n = op.Within(ReportStep::CountColumns, [&] { return list.ColumnCount(); });
+        const int n = op.Within(ReportStep::CountColumns, [&] { return list.Columns(); });
         for (int c = 0; c < n; ++c) {
             ColumnWidth width;
             op.Within(ReportStep::FitCaption, [&] { width.Fit(Utf16(list.ColumnCaption(c))); });
-            const int m = op.Within(ReportStep::CountRows, [&] { return list.RowCount(); });
+            const int m = op.Within(ReportStep::CountRows, [&] { return list.Size(); });
             for (int r = 0; r < m; ++r) {
                 op.Within(ReportStep::YieldWhileMeasuring, YieldToEventLoop);
                 op.Within(c == 0 ? ReportStep::FitFileName : ReportStep::FitValue,
@@ -153,7 +153,7 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
     });
 
     going = going && op.Step(ReportStep::WriteHeader, [&] {
-        const int n = list.ColumnCount();
+        const int n = list.Columns();
         for (int c = 0; c < n; ++c) {
             op.Within(ReportStep::YieldInHeader, YieldToEventLoop);
             op.Within(ReportStep::PadCaption, [&] {
@@ -172,7 +172,7 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
     }
 
     going = going && op.Step(ReportStep::WriteRows, [&] {
-        const int m = list.RowCount();
+        const int m = list.Size();
         for (int r = 1; r <= m; ++r) {
             op.Within(ReportStep::StartRow, [&] {
                 YieldToEventLoop();
@@ -180,7 +180,7 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
             });
             if (!op.Within(ReportStep::SkipUncheckedRow, [&] { return list.Checked(r - 1); }))
                 continue;
-            const int n = op.Within(ReportStep::CountCells, [&] { return list.ColumnCount(); });
+            const int n = op.Within(ReportStep::CountCells, [&] { return list.Columns(); });
             for (int c = 0; c < n; ++c) {
                 op.Within(ReportStep::YieldInRow, YieldToEventLoop);
                 const std::string_view text =
@@ -235,9 +235,12 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
     }
 }
 
-void SaveResultsAsTextFile(const ListModel& results, FileDialogs& fileDialogs,
-                           WindowSurface& window, ProgressIndicator* progressBar,
-                           ErrorReporter& reporter, const ReportFileFactory& makeFile) {
+void SaveResultsAsTextFile(const FeatureContext& context, const ListModel& results,
+                           const ReportFileFactory& makeFile) {
+    FileDialogs& fileDialogs = context.fileDialogs;
+    WindowSurface& window = context.window;
+    ProgressIndicator* progressBar = &window.Progress();
+    ErrorReporter& reporter = context.reporter;
     GuardedOperation<SaveReportStep> op(reporter, kSaveReportLocation);
     // The dialog starts with no name, titled "Save", the text-file filter selected.
     QString path;
@@ -248,7 +251,7 @@ void SaveResultsAsTextFile(const ListModel& results, FileDialogs& fileDialogs,
     BusyPointerHold busy(window);
     op.Step(SaveReportStep::ShowBusy, [&] { busy.Take(); });
     op.Step(SaveReportStep::WriteReport,
-            [&] { SaveListviewProperlySpaced(results, path, progressBar, reporter, makeFile); });
+            [&] { WriteTextReport(results, path, progressBar, reporter, makeFile); });
     op.Step(SaveReportStep::ShowIdle, [&] { busy.Release(); });
 }
 

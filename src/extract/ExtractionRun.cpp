@@ -10,8 +10,10 @@
 #include "rows/ResultRows.h"
 #include "shared/PathNames.h"
 #include "ui/ErrorLocations.h"
+#include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
+#include "ui/ProgressIndicator.h"
 
 #include <QFile>
 
@@ -53,12 +55,11 @@ enum class ClearResultsStep {
 
 } // namespace
 
-ExtractionRun::ExtractionRun(ListModel& files, ListModel& results, WindowSurface& window,
-                             Dialogs& dialogs, ErrorReporter& reporter, QString appTitle,
-                             QString programFolder, ImageFileAccess& fileAccess)
-    : files_(files), results_(results), window_(window), dialogs_(dialogs), reporter_(reporter),
-      appTitle_(std::move(appTitle)), programFolder_(std::move(programFolder)),
-      fileAccess_(fileAccess) {}
+ExtractionRun::ExtractionRun(const FeatureContext& context, ListModel& files, ListModel& results)
+    : files_(files), results_(results), window_(context.window),
+      progress_(context.window.Progress()), dialogs_(context.dialogs), reporter_(context.reporter),
+      appTitle_(context.appTitle), programFolder_(context.programFolder),
+      fileAccess_(context.fileAccess) {}
 
 ExtractionRun::~ExtractionRun() = default;
 
@@ -68,7 +69,7 @@ void ExtractionRun::Start() {
         return;
     runInProgress_ = true;
 
-    if (files_.RowCount() == 0) {
+    if (files_.Size() == 0) {
         op.Step(RunStep::ReportNoFiles, [&] {
             dialogs_.Message(QStringLiteral("No files added."), appTitle_, MessageButtons::Ok,
                              MessageIcon::None);
@@ -82,7 +83,7 @@ void ExtractionRun::Start() {
     std::unique_ptr<exif::clsEXIF> reader; // one per run, made on the first file
     QString path;
     int n = 0;
-    op.Step(RunStep::CountFiles, [&] { n = files_.RowCount(); });
+    op.Step(RunStep::CountFiles, [&] { n = files_.Size(); });
 
     // Worker threads read the next files' bytes; everything else happens here, in order.
     if (!readAhead_)
@@ -101,7 +102,7 @@ void ExtractionRun::Start() {
         ahead.clear();
         for (const int last = std::min(n, i + kReadAheadFiles); asked < last;) {
             ++asked;
-            if (asked - 1 >= files_.RowCount())
+            if (asked - 1 >= files_.Size())
                 break;
             ahead.emplace_back(asked, QFile::encodeName(files_.Text(asked - 1)).toStdString());
         }
@@ -114,14 +115,14 @@ void ExtractionRun::Start() {
             return;
         op.Step(RunStep::TakePath, [&] { path = files_.Text(i - 1); });
         op.Step(RunStep::ShowProgress, [&] {
-            const int m = files_.RowCount();
+            const int m = files_.Size();
             if (m == 0)
                 throw std::runtime_error("Division by zero");
-            window_.SetProgressValue(static_cast<int>(static_cast<double>(i) / m * 100));
+            progress_.SetValue(static_cast<int>(static_cast<double>(i) / m * 100));
         });
         op.Step(RunStep::ShowFileName, [&] {
-            window_.SetProgressText(QStringLiteral("Processing: ") +
-                                    QString::fromStdString(FileNameFromPath(path.toStdString())));
+            progress_.SetCaption(QStringLiteral("Processing: ") +
+                                 QString::fromStdString(FileNameFromPath(path.toStdString())));
         });
         op.Step(RunStep::ReadFile, [&] {
             YieldToEventLoop();
@@ -164,15 +165,15 @@ void ExtractionRun::Start() {
                 op.Step(fileRow ? RunStep::AddFileRow : RunStep::AddTagRow,
                         [&] { results_.AppendRowUtf8(tag); });
                 op.Step(fileRow ? RunStep::FillFileRow : RunStep::FillTagRow,
-                        [&] { results_.SetSubItemUtf8(results_.RowCount() - 1, 1, value); });
+                        [&] { results_.SetSubItemUtf8(results_.Size() - 1, 1, value); });
                 fileRow = false;
             });
     }
     reader.reset();
     op.Step(RunStep::ShowIdle, [&] { busy.Release(); });
-    op.Step(RunStep::ResetProgress, [&] { window_.SetProgressValue(0); });
+    op.Step(RunStep::ResetProgress, [&] { progress_.SetValue(0); });
     op.Step(RunStep::ResetCaption,
-            [&] { window_.SetProgressText(QStringLiteral("Progress Bar")); });
+            [&] { progress_.SetCaption(QStringLiteral("Progress Bar")); });
     op.Step(RunStep::ReportDone, [&] {
         dialogs_.Message(QStringLiteral("Done."), appTitle_, MessageButtons::Ok, MessageIcon::None);
     });

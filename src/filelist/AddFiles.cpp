@@ -4,6 +4,7 @@
 #include "platform/FileDialogs.h"
 #include "shared/PathNames.h"
 #include "ui/ErrorLocations.h"
+#include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 
@@ -22,8 +23,11 @@ enum class AddFilesStep {
 
 } // namespace
 
-void AddSelectedFiles(FileDialogs& fileDialogs, Dialogs& dialogs, ErrorReporter& reporter,
-                      ListModel& fileList, const QString& appTitle) {
+void AddSelectedFiles(const FeatureContext& context, ListModel& fileList) {
+    FileDialogs& fileDialogs = context.fileDialogs;
+    Dialogs& dialogs = context.dialogs;
+    ErrorReporter& reporter = context.reporter;
+    const QString& appTitle = context.appTitle;
     GuardedOperation<AddFilesStep> op(reporter, kAddFilesLocation);
     const QString title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
     const QString filter = QStringLiteral("All Files (*.*)|*.*|");

@@ -7,6 +7,7 @@
 #include "platform/FileDialogs.h"
 #include "shared/Wildcard.h"
 #include "ui/ErrorLocations.h"
+#include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 #include "ui/Settings.h"
@@ -19,9 +20,13 @@ QString BrowseForFolder(FileDialogs& fileDialogs, const QString& title,
     return fileDialogs.PickFolder(title, preselected);
 }
 
-void AddAllFilesInFolder(Dialogs& dialogs, FileDialogs& fileDialogs, Settings& settings,
-                         ErrorReporter& reporter, ListModel& fileList, WindowSurface& window,
-                         const QString& appTitle) {
+void AddAllFilesInFolder(const FeatureContext& context, ListModel& fileList) {
+    Dialogs& dialogs = context.dialogs;
+    FileDialogs& fileDialogs = context.fileDialogs;
+    Settings& settings = context.settings;
+    ErrorReporter& reporter = context.reporter;
+    WindowSurface& window = context.window;
+    const QString& appTitle = context.appTitle;
     GuardedOperation<AddFolderStep> op(reporter, kAddFolderLocation);
 
     QString extension;
