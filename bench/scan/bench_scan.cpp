@@ -268,7 +268,7 @@ int main(int argc, char** argv) {
         int rows = 0;
         start = Clock::now();
         ForEachScannedFile(
-            tree_, "*.jpg", [](int, const std::function<void()>& b) { b(); }, quiet,
+            tree_, "*.jpg", [](AddFolderStep, const std::function<void()>& b) { b(); }, quiet,
             [&](const std::string&) { ++rows; });
         listings.push_back(Seconds(Clock::now() - start));
         if (rows != jpgs)

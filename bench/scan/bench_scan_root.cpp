@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
         const FolderList folders = FolderTree(folder, host);
         listed = 0;
         ForEachScannedFile(
-            folders, kPattern, [](int, const std::function<void()>& body) { body(); }, host,
-            [&](const std::string&) { ++listed; });
+            folders, kPattern, [](AddFolderStep, const std::function<void()>& body) { body(); },
+            host, [&](const std::string&) { ++listed; });
         scans.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         searched = folders.size();
         failures = host.failures;

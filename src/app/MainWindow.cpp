@@ -19,7 +19,7 @@
 #include "ui/ContrastStyle.h"
 #include "ui/CursorImage.h"
 #include "ui/DropForwarder.h"
-#include "ui/ErrorLocations.h"
+#include "shared/ErrorLocations.h"
 #include "ui/GuardedOperation.h"
 #include "ui/KeyboardAccess.h"
 #include "ui/ListModel.h"

@@ -1,5 +1,6 @@
 #include "cli/FolderFiles.h"
 
+#include "shared/ErrorLocations.h"
 #include "shared/PathNames.h"
 #include "shared/Utf8.h"
 #include "shared/Wildcard.h"
@@ -10,8 +11,6 @@
 
 namespace fennaway::cli {
 namespace {
-
-const std::string kLocation = "fennaway-extract -r ";
 
 // The folder as the window's picker hands it back: absolute, without "." or ".." steps.
 std::string AbsoluteFolder(const std::string& folder) {
@@ -53,11 +52,11 @@ FolderFiles::FolderFiles(const std::string& folder, const std::string& extension
         failed_("the folder's path is not valid UTF-8, so its files cannot be listed");
         return;
     }
-    step_ = [host = host_.get()](int number, const std::function<void()>& body) {
+    step_ = [host = host_.get()](AddFolderStep step, const std::function<void()>& body) {
         try {
             body();
         } catch (const std::exception& e) {
-            host->ReportFailure(kLocation, number, e.what());
+            host->ReportFailure(kRecursiveListingLocation, static_cast<int>(step), e.what());
         }
     };
     folders_ = FolderTree(absolute_, *host_);

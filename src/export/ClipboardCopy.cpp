@@ -4,7 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Yield.h"
 #include "rows/ReportText.h"
-#include "ui/ErrorLocations.h"
+#include "shared/ErrorLocations.h"
 #include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"

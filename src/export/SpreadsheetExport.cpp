@@ -3,7 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Spreadsheet.h"
 #include "platform/Yield.h"
-#include "ui/ErrorLocations.h"
+#include "shared/ErrorLocations.h"
 #include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"

@@ -6,7 +6,7 @@
 #include "platform/Yield.h"
 #include "rows/ReportText.h"
 #include "shared/PathNames.h"
-#include "ui/ErrorLocations.h"
+#include "shared/ErrorLocations.h"
 #include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"

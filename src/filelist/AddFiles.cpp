@@ -3,7 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
 #include "shared/PathNames.h"
-#include "ui/ErrorLocations.h"
+#include "shared/ErrorLocations.h"
 #include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"

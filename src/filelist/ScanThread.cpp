@@ -52,10 +52,7 @@ void ScanThread::Scan(const std::string& folder, const std::string& pattern) {
                 OnWindowThread([&] { stepFailed_(number, failure); });
             }
         };
-        // The listing numbers its own steps: the command line runs it too.
-        const StepRunner step = [&](int number, const std::function<void()>& body) {
-            run(static_cast<AddFolderStep>(number), body);
-        };
+        const StepRunner step = run;
         FolderList folders;
         run(AddFolderStep::StartScan, [&] { folders = {{folder + '/'}}; });
         run(AddFolderStep::ScanFolders, [&] { AppendSubFolders(folders, host); });

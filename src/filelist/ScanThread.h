@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelist/AddFolderStep.h"
+#include "walk/ScanSteps.h"
 #include "ui/RowBlock.h"
 #include "walk/ScanHost.h"
 

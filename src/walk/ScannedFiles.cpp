@@ -30,7 +30,7 @@ bool ScannedFiles::Yield() {
 
 bool ScannedFiles::NextBatch() {
     bool more = false;
-    step_(120, [&] {
+    step_(AddFolderStep::ReadNames, [&] {
         if (!names_) {
             names_ = std::make_unique<FolderNames>(folder_, pattern_, batchBytes_,
                                                    [this] { return host_.Stopped(); });
@@ -53,14 +53,14 @@ bool ScannedFiles::Next(std::string& path) {
             }
             const std::string name(batch_[nextName_++]);
             bool skip = false;
-            step_(124, [&] { skip = IsEditorLockName(name); });
+            step_(AddFolderStep::CheckLockName, [&] { skip = IsEditorLockName(name); });
             if (skip) {
                 continue;
             }
             std::string file;
-            step_(126, [&] { file = folder_ + '/' + name; });
+            step_(AddFolderStep::JoinName, [&] { file = folder_ + '/' + name; });
             bool taken = false;
-            step_(128, [&] {
+            step_(AddFolderStep::AddFiles, [&] {
                 if (IsExistingFile(file) && !IsWritableHiddenFile(file, name)) {
                     path = FixPathSlashes(file);
                     taken = true;
@@ -79,7 +79,8 @@ bool ScannedFiles::Next(std::string& path) {
         }
         const FolderListEntry& entry = folders_[nextFolder_++];
         folder_.clear();
-        step_(118, [&] { folder_ = entry.path.substr(0, entry.path.size() - 1); });
+        step_(AddFolderStep::TakeFolder,
+              [&] { folder_ = entry.path.substr(0, entry.path.size() - 1); });
         names_.reset();
         NextBatch();
     }
@@ -92,7 +93,7 @@ void ForEachScannedFile(const FolderList& folders, const std::string& pattern,
     ScannedFiles files(folders, pattern, step, host);
     for (std::string path; files.Next(path);) {
         // Taking the path is part of the step that found it, as its failures are.
-        step(128, [&] { take(path); });
+        step(AddFolderStep::AddFiles, [&] { take(path); });
     }
 }
 

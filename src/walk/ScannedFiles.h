@@ -1,6 +1,7 @@
 #pragma once
 
 #include "walk/FolderListing.h"
+#include "walk/ScanSteps.h"
 #include "walk/SubFolderScan.h"
 
 #include <functional>
@@ -9,8 +10,8 @@
 
 namespace fennaway {
 
-// Runs one numbered step of the caller's operation; the caller decides what a failure does.
-using StepRunner = std::function<void(int step, const std::function<void()>& body)>;
+// Runs one step of the caller's operation; the caller decides what a failure does.
+using StepRunner = std::function<void(AddFolderStep step, const std::function<void()>& body)>;
 
 // The folder list of a scan of `folder`: the folder itself, then everything below it.
 FolderList FolderTree(const std::string& folder, ScanHost& host);

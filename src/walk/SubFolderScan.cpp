@@ -3,6 +3,8 @@
 #include "platform/posix/FileAttributes.h"
 #include "platform/posix/FileSystemKind.h"
 #include "platform/posix/SubFolders.h"
+#include "shared/ErrorLocations.h"
+#include "walk/ScanSteps.h"
 #include "walk/SkipRules.h"
 
 #include <algorithm>
@@ -32,12 +34,13 @@ public:
         for (std::size_t i = 0; i < folderList.size();) {
             bool offLimits = false;
             Guarded([&] {
-                step_ = 108;
-                offLimits = IsOffLimitsFolder(folderList[i].path.c_str());
-                for (const FolderIdentity& folder : FoldersOnRealPath(folderList[i].path)) {
-                    searched_.Insert(folder);
-                }
-                return false;
+                return At(SubFolderStep::CheckFolder, [&] {
+                    offLimits = IsOffLimitsFolder(folderList[i].path.c_str());
+                    for (const FolderIdentity& folder : FoldersOnRealPath(folderList[i].path)) {
+                        searched_.Insert(folder);
+                    }
+                    return false;
+                });
             });
             if (offLimits) {
                 folderList.erase(folderList.begin() + static_cast<std::ptrdiff_t>(i));
@@ -58,28 +61,22 @@ public:
         if (stopped_) {
             return;
         }
-        step_ = 150;
         if (!found.empty()) {
-            Run(found);
+            At(SubFolderStep::DescendLevel, [&] { Run(found); });
         }
         for (FolderListEntry& folder : found) {
             if (stopped_) {
                 return;
             }
             Guarded([&] {
-                step_ = 154;
-                if (!IsFolder(folder.path)) {
+                if (!At(SubFolderStep::CheckFoundFolder, [&] { return IsFolder(folder.path); }) ||
+                    !At(SubFolderStep::YieldBeforeFound, [&] { return Yield(); }) ||
+                    At(SubFolderStep::CheckFoundTrash,
+                       [&] { return IsWritableTrashFolder(folder.path); })) {
                     return false;
                 }
-                step_ = 156;
-                if (!Yield()) {
-                    return false;
-                }
-                step_ = 158;
-                if (!IsWritableTrashFolder(folder.path)) {
-                    step_ = 160;
-                    folderList.push_back(std::move(folder));
-                }
+                At(SubFolderStep::KeepFoundFolder,
+                   [&] { folderList.push_back(std::move(folder)); });
                 return false;
             });
         }
@@ -92,10 +89,16 @@ private:
         try {
             return body();
         } catch (...) {
-            host_.ReportFailure(kSubFolderScanLocation, step_,
+            host_.ReportFailure(kSubFolderScanLocation, static_cast<int>(step_),
                                 Description(std::current_exception()));
             return false;
         }
+    }
+
+    // Runs `work` as `step`: a failure from here until the next step is reported as it.
+    template <typename Work> auto At(SubFolderStep step, Work&& work) -> decltype(work()) {
+        step_ = step;
+        return work();
     }
 
     bool Yield() {
@@ -108,39 +111,29 @@ private:
     bool SearchEntry(FolderList& folderList, std::size_t i, FolderList& found) {
         const FolderListEntry entry = folderList[i];
         const std::string& folder = entry.path;
-        step_ = 108;
-        if (!IsFolder(folder)) {
+        if (!At(SubFolderStep::CheckFolder, [&] { return IsFolder(folder); }) ||
+            At(SubFolderStep::CheckLength, [&] { return IsTooLongToSearch(folder); }) ||
+            !At(SubFolderStep::YieldBeforeFolder, [&] { return Yield(); }) ||
+            At(SubFolderStep::CheckTrash, [&] { return IsWritableTrashFolder(folder); })) {
             return false;
         }
-        step_ = 110;
-        if (IsTooLongToSearch(folder)) {
-            return false;
-        }
-        step_ = 114;
-        if (!Yield()) {
-            return false;
-        }
-        step_ = 116;
-        if (IsWritableTrashFolder(folder)) {
-            return false;
-        }
-        step_ = 118;
-        const SubFolderListing listing = ListSubFolders(folder);
-        searched_.Insert(listing.self);
+        const SubFolderListing listing = At(SubFolderStep::ListSubFolders, [&] {
+            SubFolderListing listed = ListSubFolders(folder);
+            searched_.Insert(listed.self);
+            return listed;
+        });
         for (const SubFolder& sub : listing.folders) {
-            step_ = 120;
-            if (!Yield()) {
+            if (!At(SubFolderStep::YieldBeforeSubFolder, [&] { return Yield(); })) {
                 return false;
             }
-            step_ = 124;
-            if (IsSkippedFolderName(sub.name)) {
+            const bool skipped = At(SubFolderStep::CheckName, [&] {
+                // A folder reached before by another path, or on the way here, is skipped too.
+                return IsSkippedFolderName(sub.name) || !searched_.Insert(sub.identity);
+            });
+            if (skipped) {
                 continue;
             }
-            if (!searched_.Insert(sub.identity)) {
-                continue; // reached before by another path, or on the way here
-            }
-            step_ = 132;
-            found.push_back({folder + sub.name + '/'});
+            At(SubFolderStep::AddSubFolder, [&] { found.push_back({folder + sub.name + '/'}); });
         }
         if (listing.failure == ListingFailure::PermissionDenied ||
             listing.failure == ListingFailure::PathNotFound) {
@@ -158,7 +151,7 @@ private:
     }
 
     ScanHost& host_;
-    int step_ = 100;
+    SubFolderStep step_ = SubFolderStep::Start;
     bool stopped_ = false;
     SearchedFolders searched_;
 };

@@ -7,9 +7,6 @@
 
 namespace fennaway {
 
-inline constexpr const char* kSubFolderScanLocation =
-    "in Lathwick2021/08/31.AddFolder.GetSubDirectories2016 ";
-
 // A folder path that ends with the separator.
 struct FolderListEntry {
     std::string path;

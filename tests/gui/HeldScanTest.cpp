@@ -123,7 +123,7 @@ TEST_F(HeldScanTest, RowsAndOrderAreThoseOfTheWalkRunInPlace) {
         QStringList expected;
         ForEachScannedFile(
             FolderTree(tree.path().toStdString(), inPlace), ExtensionPattern(extension),
-            [](int, const std::function<void()>& body) { body(); }, inPlace,
+            [](AddFolderStep, const std::function<void()>& body) { body(); }, inPlace,
             [&](const std::string& path) { expected << QString::fromStdString(path); });
         ASSERT_GT(expected.size(), 8);
         w.fileModel().Clear();

@@ -129,7 +129,7 @@ TEST_F(FolderNamesTest, AScanInSmallBatchesListsWhatOneBatchLists) {
     ASSERT_EQ(::symlink("gone.jpg", (Folder() + "/sub/dangling.jpg").c_str()), 0);
     QuietHost host;
     const FolderList folders = FolderTree(Folder(), host);
-    const StepRunner step = [](int, const std::function<void()>& body) { body(); };
+    const StepRunner step = [](AddFolderStep, const std::function<void()>& body) { body(); };
     const auto scan = [&](std::size_t batchBytes) {
         Names paths;
         ScannedFiles files(folders, "*.jpg", step, host, batchBytes);

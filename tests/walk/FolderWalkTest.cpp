@@ -54,8 +54,9 @@ QStringList Scan(const QString& folder, const QString& pattern, RecordingHost& h
     QStringList rows;
     const FolderList folders = FolderTree(folder.toStdString(), host);
     ForEachScannedFile(
-        folders, pattern.toStdString(), [](int, const std::function<void()>& body) { body(); },
-        host, [&](const std::string& path) { rows << QString::fromStdString(path); });
+        folders, pattern.toStdString(),
+        [](AddFolderStep, const std::function<void()>& body) { body(); }, host,
+        [&](const std::string& path) { rows << QString::fromStdString(path); });
     return rows;
 }
 
