@@ -79,7 +79,8 @@ SpreadsheetExport::SpreadsheetExport(const FeatureContext& context, const ListMo
 void SpreadsheetExport::Run() {
     GuardedOperation<ExportStep> op(reporter_, kExportSpreadsheetLocation);
     bool installed = false;
-    op.Step(ExportStep::CheckInstalled, [&] { installed = SpreadsheetProgramStarts(spreadsheet_, dialogs_, appTitle_); });
+    op.Step(ExportStep::CheckInstalled,
+            [&] { installed = SpreadsheetProgramStarts(spreadsheet_, dialogs_, appTitle_); });
     if (!installed) {
         op.Step(ExportStep::ReportNotInstalled, [&] {
             dialogs_.Message(QStringLiteral("Excel is not installed on this computer. You need to "
@@ -109,7 +110,8 @@ void SpreadsheetExport::Run() {
             op.Step(ExportStep::YieldBeforeCaption, [] { YieldToEventLoop(); });
             if (window_.Closed())
                 return Fill::WindowClosed;
-            if (!op.Step(ExportStep::WriteCaption, [&] { app->SetCellText(1, c, results_.ColumnCaption(c - 1)); }))
+            if (!op.Step(ExportStep::WriteCaption,
+                         [&] { app->SetCellText(1, c, results_.ColumnCaption(c - 1)); }))
                 return Fill::Failed;
         }
         int m = 0;

@@ -8,8 +8,8 @@
 #include "platform/IniChangeNotifier.h"
 #include "platform/Yield.h"
 #include "rows/ResultRows.h"
-#include "shared/PathNames.h"
 #include "shared/ErrorLocations.h"
+#include "shared/PathNames.h"
 #include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
@@ -172,8 +172,7 @@ void ExtractionRun::Start() {
     reader.reset();
     op.Step(RunStep::ShowIdle, [&] { busy.Release(); });
     op.Step(RunStep::ResetProgress, [&] { progress_.SetValue(0); });
-    op.Step(RunStep::ResetCaption,
-            [&] { progress_.SetCaption(QStringLiteral("Progress Bar")); });
+    op.Step(RunStep::ResetCaption, [&] { progress_.SetCaption(QStringLiteral("Progress Bar")); });
     op.Step(RunStep::ReportDone, [&] {
         dialogs_.Message(QStringLiteral("Done."), appTitle_, MessageButtons::Ok, MessageIcon::None);
     });

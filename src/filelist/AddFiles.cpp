@@ -2,8 +2,8 @@
 
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
-#include "shared/PathNames.h"
 #include "shared/ErrorLocations.h"
+#include "shared/PathNames.h"
 #include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"

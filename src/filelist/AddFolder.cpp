@@ -1,16 +1,16 @@
 #include "filelist/AddFolder.h"
 
-#include "walk/ScanSteps.h"
 #include "filelist/ScanThread.h"
 #include "filelist/WindowScanHost.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
-#include "shared/Wildcard.h"
 #include "shared/ErrorLocations.h"
+#include "shared/Wildcard.h"
 #include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 #include "ui/Settings.h"
+#include "walk/ScanSteps.h"
 #include "walk/ScannedFiles.h"
 
 namespace fennaway {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "walk/ScanSteps.h"
 #include "ui/RowBlock.h"
 #include "walk/ScanHost.h"
+#include "walk/ScanSteps.h"
 
 #include <condition_variable>
 #include <exception>
