@@ -22,16 +22,16 @@ cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 
 echo "== thread sanitizer: the command's threads"
-# The command's threads only: test_cli's ReadInOrder tests, and fennaway-extract run by the -j
-# tests of test_extract (its -j readers with the exif.ini watch they drain on the clock). The
+# The command's threads only: test_cli's own tests (ReadInOrder), and fennaway-extract run by
+# its -j black-box tests (the -j readers with the exif.ini watch they drain on the clock). The
 # window's threads, the read-ahead workers and the folder scan's thread, are not run under it:
 # this build has no window.
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DFENNAWAY_TSAN=ON -DFENNAWAY_GUI=OFF -DFENNAWAY_TESTS=ON -DFENNAWAY_BENCH=OFF >/dev/null
-cmake --build "$root/build-tsan" -j "$jobs" --target test_cli test_extract fennaway-extract
+cmake --build "$root/build-tsan" -j "$jobs" --target test_cli fennaway-extract
 export TSAN_OPTIONS=halt_on_error=1
-"$root/build-tsan/bin/test_cli"
-"$root/build-tsan/bin/test_extract" --gtest_filter='ExtractCli.Jobs*:ExtractCli.GnuOptionForms'
+"$root/build-tsan/bin/test_cli" --gtest_filter='-ExtractCli.*'
+"$root/build-tsan/bin/test_cli" --gtest_filter='ExtractCli.Jobs*:ExtractCli.GnuOptionForms'
 unset TSAN_OPTIONS
 
 if [ -x "$root/scripts/fuzz.sh" ]; then

@@ -1,8 +1,7 @@
 #include "export/ClipboardCopy.h"
 #include "export/ReportFixture.h"
-#include "platform/Yield.h"
 #include "support/FeatureKit.h"
-#include "support/QtApp.h"
+#include "support/YieldingTest.h"
 
 #include <QTimer>
 
@@ -18,14 +17,8 @@ const QString kConfirmation =
                    "normally type and press Ctrl+V to paste the clipboard.");
 const QString kClick = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton6_Click ");
 
-class ClipboardCopyTest : public ::testing::Test {
+class ClipboardCopyTest : public YieldingTest {
 protected:
-    void SetUp() override {
-        EnsureQApplication();
-        SetYieldEveryCall(true);
-    }
-    void TearDown() override { SetYieldEveryCall(false); }
-
     void Click(const ListModel& list) { CopyResultsToClipboard(kit.Context(&reporter), list); }
 
     FeatureKit kit;

@@ -1,6 +1,6 @@
 // The two export buttons of the real window, pressed with the mouse.
 #include "export/ReportFixture.h"
-#include "gui/WindowFixture.h"
+#include "support/WindowFixture.h"
 #include "ui/CaptionProgressBar.h"
 
 #include <QClipboard>

@@ -8,7 +8,6 @@
 #include "ui/ListModel.h"
 
 #include <QDir>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -50,11 +49,6 @@ public:
         reports.push_back({location, step, description});
     }
 };
-
-inline QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 inline QStringList FolderEntries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |

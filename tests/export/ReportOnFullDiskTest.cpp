@@ -4,8 +4,8 @@
 
 #include "export/ReportFixture.h"
 #include "export/TextReport.h"
-#include "platform/Yield.h"
-#include "support/QtApp.h"
+#include "support/ScratchFiles.h"
+#include "support/YieldingTest.h"
 
 #include <QTemporaryDir>
 
@@ -94,14 +94,12 @@ std::vector<ReportedFailure> InChild(const std::function<bool()>& prepare,
     return reports;
 }
 
-class ReportOnFullDiskTest : public ::testing::Test {
+class ReportOnFullDiskTest : public YieldingTest {
 protected:
     void SetUp() override {
-        EnsureQApplication();
+        YieldingTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        SetYieldEveryCall(true);
     }
-    void TearDown() override { SetYieldEveryCall(false); }
 
     void PutOldFile(const QString& path) {
         QFile old(path);

@@ -1,5 +1,5 @@
-#include "gui/WindowFixture.h"
 #include "support/FakeSpreadsheet.h"
+#include "support/WindowFixture.h"
 
 #include "platform/Spreadsheet.h"
 #include "ui/GuardedOperation.h"

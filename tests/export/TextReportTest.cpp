@@ -1,8 +1,8 @@
 #include "export/TextReport.h"
 #include "export/ReportFixture.h"
-#include "platform/Yield.h"
 #include "support/FeatureKit.h"
-#include "support/QtApp.h"
+#include "support/ScratchFiles.h"
+#include "support/YieldingTest.h"
 
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -17,14 +17,12 @@ using namespace reports;
 
 const QString kWriter = QStringLiteral("in Fennaway2021/08/31.Main.SaveListviewProperlySpaced ");
 
-class TextReportTest : public ::testing::Test {
+class TextReportTest : public YieldingTest {
 protected:
     void SetUp() override {
-        EnsureQApplication();
+        YieldingTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        SetYieldEveryCall(true);
     }
-    void TearDown() override { SetYieldEveryCall(false); }
 
     QString Path(const QString& name) const { return dir.filePath(name); }
 

@@ -2,9 +2,9 @@
 #include "locale/DecimalSeparator.h"
 #include "exif/ExifFixture.h"
 #include "exif/clsEXIF.h"
-#include "gui/WindowFixture.h"
 #include "support/ListRows.h"
 #include "support/ShellCommand.h"
+#include "support/WindowFixture.h"
 
 #include <QLocale>
 

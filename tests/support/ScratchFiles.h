@@ -24,6 +24,12 @@ inline void WriteFile(const QString& path, const QByteArray& bytes = {}) {
     ASSERT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
 }
 
+// The bytes of `path`; one that cannot be read gives a text no test expects of a file.
+inline QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
 // A symbolic link `link` that points at `target` (which need not exist).
 inline void MakeLink(const QString& target, const QString& link) {
     ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),

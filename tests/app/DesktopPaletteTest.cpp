@@ -1,6 +1,6 @@
 // The skinned window follows the desktop's palette, at start and when it switches while the
 // program runs.
-#include "gui/WindowFixture.h"
+#include "support/WindowFixture.h"
 
 #include "support/DesktopPalette.h"
 #include "ui/CaptionProgressBar.h"

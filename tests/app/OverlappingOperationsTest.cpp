@@ -2,8 +2,8 @@
 // export. The busy pointer must last until the last of them ends, since it is what keeps
 // "Clear List" and Delete from emptying the list under a running loop.
 
-#include "gui/WindowFixture.h"
 #include "support/FakeSpreadsheet.h"
+#include "support/WindowFixture.h"
 #include "ui/ReportListView.h"
 
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // The results list's context menu in the real window: opened by a right-click, the Menu key
 // and Shift+F10, driven from the keyboard, greyed out while busy; bulk ticks feed the exports
 // exactly as ticks by hand do.
-#include "gui/WindowFixture.h"
+#include "support/WindowFixture.h"
 
 #include "results/ResultsMenu.h"
 #include "ui/ReportListView.h"

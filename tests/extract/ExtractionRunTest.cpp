@@ -1,7 +1,7 @@
-#include "gui/WindowFixture.h"
+#include "support/WindowFixture.h"
 
-#include "exif/ExifFixture.h"
 #include "support/ListRows.h"
+#include "support/PhotoFiles.h"
 #include "ui/CaptionProgressBar.h"
 
 #include <QPushButton>
@@ -26,11 +26,7 @@ protected:
         blob.ifd0 = {fixture::Ascii(271, "Acme"), fixture::Ascii(272, "X1"),
                      fixture::Ascii(306, "2021:08:31 10:00:00"), fixture::Short(256, 640)};
         blob.exif = {fixture::Rational(33434, 1, 250)};
-        const fixture::Bytes bytes = blob.Build();
-        const QString path = ProgramPath(name);
-        WriteFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                   static_cast<qsizetype>(bytes.size())));
-        return path;
+        return WritePhoto(ProgramPath(name), blob);
     }
 
     QString PlainFile(const QString& name) {

@@ -1,4 +1,4 @@
-#include "gui/WindowFixture.h"
+#include "support/WindowFixture.h"
 
 #include "app/ApplicationTitle.h"
 #include "filelist/SampleFiles.h"

@@ -1,6 +1,6 @@
 // Drops on the file list as real drag events on its viewport (offscreen platform).
 
-#include "gui/WindowFixture.h"
+#include "support/WindowFixture.h"
 
 #include "ui/ReportListView.h"
 

@@ -1,7 +1,7 @@
 // Folder scans whose listing the test holds: the window stays live meanwhile, and what lands in
 // the list, and when, is what a scan on the window's own thread gave.
 
-#include "gui/WindowFixture.h"
+#include "support/WindowFixture.h"
 
 #include "shared/Wildcard.h"
 #include "support/HeldListing.h"

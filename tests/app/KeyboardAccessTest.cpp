@@ -1,6 +1,6 @@
 // The window from the keyboard and for screen readers: Space ticks result rows, Return and
 // Enter press the focused button, lists and buttons have names; Qt's own texts translated.
-#include "gui/WindowFixture.h"
+#include "support/WindowFixture.h"
 
 #include "platform/QtTranslations.h"
 #include "ui/ReportListView.h"

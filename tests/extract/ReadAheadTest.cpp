@@ -1,8 +1,8 @@
-#include "gui/WindowFixture.h"
+#include "support/WindowFixture.h"
 
-#include "exif/ExifFixture.h"
 #include "support/GatedFileAccess.h"
 #include "support/ListRows.h"
+#include "support/PhotoFiles.h"
 #include "ui/CaptionProgressBar.h"
 #include "ui/ReportListView.h"
 
@@ -39,11 +39,7 @@ protected:
     QString Photo(const QString& name, const std::string& make) {
         fixture::Blob blob;
         blob.ifd0 = {fixture::Ascii(271, make)};
-        const fixture::Bytes bytes = blob.Build();
-        const QString path = ProgramPath(name);
-        WriteFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                   static_cast<qsizetype>(bytes.size())));
-        return path;
+        return WritePhoto(ProgramPath(name), blob);
     }
     static std::vector<Row> PhotoRows(const QString& path, const QString& make) {
         return {{"FILE", path}, {"Make:", make}, {"", ""}};

@@ -2,7 +2,7 @@
 // Each LibreOffice start costs seconds: these tests run alone (see tests/CMakeLists.txt) and
 // give LibreOffice a profile of its own, so no first-start dialog and no shared state.
 
-#include "gui/WindowFixture.h"
+#include "support/WindowFixture.h"
 
 #include "platform/Spreadsheet.h"
 

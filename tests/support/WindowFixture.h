@@ -4,12 +4,11 @@
 // folder of its own, for tests that drive the handlers.
 
 #include "app/MainWindow.h"
-#include "platform/Yield.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeFileDialogs.h"
 #include "support/FakeShell.h"
-#include "support/QtApp.h"
 #include "support/ScratchFiles.h"
+#include "support/YieldingTest.h"
 #include "ui/ListModel.h"
 #include "ui/Settings.h"
 
@@ -23,15 +22,12 @@
 
 namespace fennaway::testing {
 
-class WindowFixture : public ::testing::Test {
+class WindowFixture : public YieldingTest {
 protected:
     void SetUp() override {
-        EnsureQApplication();
+        YieldingTest::SetUp();
         ASSERT_TRUE(settingsDir.IsValid() && programDir.isValid());
-        SetYieldEveryCall(true);
     }
-
-    void TearDown() override { SetYieldEveryCall(false); }
 
     // The window, made on first use so that a test can lay out the program folder first.
     MainWindow& Window() {

@@ -1,6 +1,6 @@
 // "Add All File(s) In Folder" on a real window with scripted boxes and picker.
 
-#include "gui/WindowFixture.h"
+#include "support/WindowFixture.h"
 
 #include "platform/posix/SubFolders.h"
 
