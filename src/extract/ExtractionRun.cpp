@@ -1,6 +1,6 @@
 #include "extract/ExtractionRun.h"
 
-#include "exif/clsEXIF.h"
+#include "exif/ExifReader.h"
 #include "extract/ReadAhead.h"
 #include "locale/DecimalSeparator.h"
 #include "platform/Dialogs.h"
@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -25,6 +26,12 @@ namespace {
 
 const QString kRunLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton2_Click ");
 const QString kClearLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton5_Click ");
+
+// A failed read shows in the error box, as every failed step does.
+void ThrowIfFailed(std::optional<exif::ExifError> failure) {
+    if (failure)
+        throw std::move(*failure);
+}
 
 } // namespace
 
@@ -54,8 +61,9 @@ void ExtractionRun::Start() {
     BusyPointerHold busy(window_);
     op.Step(106, [&] { busy.Take(); });
 
-    std::unique_ptr<exif::clsEXIF> reader; // one per run, made on the first file
+    std::unique_ptr<exif::ExifReader> reader; // one per run, made on the first file
     QString path;
+    std::string name; // the path as the file system and the rows take it
     int n = 0;
     op.Step(108, [&] { n = files_.RowCount(); });
 
@@ -87,7 +95,10 @@ void ExtractionRun::Start() {
         op.Step(110, [] { YieldToEventLoop(); });
         if (window_.Closed())
             return;
-        op.Step(112, [&] { path = files_.Text(i - 1); });
+        op.Step(112, [&] {
+            path = files_.Text(i - 1);
+            name = QFile::encodeName(path).toStdString();
+        });
         op.Step(114, [&] {
             const int m = files_.RowCount();
             if (m == 0)
@@ -96,12 +107,12 @@ void ExtractionRun::Start() {
         });
         op.Step(116, [&] {
             window_.SetProgressText(QStringLiteral("Processing: ") +
-                                    QString::fromStdString(FileNameFromPath(path.toStdString())));
+                                    QString::fromStdString(FileNameFromPath(name)));
         });
         op.Step(118, [&] {
             YieldToEventLoop();
             read.reset();
-            read = readAhead_->Turn(i, QFile::encodeName(path).toStdString());
+            read = readAhead_->Turn(i, name);
             askAhead(i);
             // Not in the read itself: the window stays responsive while the file is read.
             WaitInEventLoop([&](std::chrono::nanoseconds upTo) {
@@ -110,37 +121,34 @@ void ExtractionRun::Start() {
         });
         if (window_.Closed())
             return;
-        const std::string name = QFile::encodeName(path).toStdString();
-        const auto readListing = [&] {
-            std::string info;
-            op.Step(124, [&] {
-                if (!reader) {
-                    reader = std::make_unique<exif::clsEXIF>(programFolder_.toStdString());
-                    ReaderLocale(NumberReaders::People).SetUp(*reader);
-                    if (!iniWatch_)
-                        iniWatch_ = std::make_unique<IniChangeNotifier>(reader->IniPath());
-                    reader->SetIniChanges(&iniWatch_->Changes());
-                }
-                if (read && read->path == name && readAhead_->Finished(*read))
-                    reader->ImageFile(name, read->window);
-                else // the read-ahead failed: read here
-                    reader->ImageFile(name);
-            });
-            op.Step(126, [&] {
-                if (!reader)
-                    throw std::runtime_error("Object variable not set");
-                info = reader->ListInfo();
-            });
-            return info;
-        };
         bool fileRow = true;
-        ForEachResultRowAsRead(
-            path.toStdString(), readListing, [&](std::string_view tag, std::string_view value) {
-                op.Step(fileRow ? 120 : 140, [&] { results_.AppendRowUtf8(tag); });
-                op.Step(fileRow ? 122 : 142,
-                        [&] { results_.SetSubItemUtf8(results_.RowCount() - 1, 1, value); });
-                fileRow = false;
-            });
+        const auto addRow = [&](std::string_view tag, std::string_view value) {
+            op.Step(fileRow ? 120 : 140, [&] { results_.AppendRowUtf8(tag, value); });
+            fileRow = false;
+        };
+        addRow(kFileRowTag, name);
+        op.Step(124, [&] {
+            if (!reader) {
+                reader = std::make_unique<exif::ExifReader>(programFolder_.toStdString());
+                ReaderLocale(NumberReaders::People).SetUp(*reader);
+                if (!iniWatch_)
+                    iniWatch_ = std::make_unique<IniChangeNotifier>(reader->IniPath());
+                reader->SetIniChanges(&iniWatch_->Changes());
+            }
+            if (read && read->path == name && readAhead_->Finished(*read))
+                ThrowIfFailed(reader->Read(read->window));
+            else // the read-ahead failed: read here
+                ThrowIfFailed(reader->Read(name));
+        });
+        bool outcomeReady = false;
+        op.Step(126, [&] {
+            if (!reader)
+                throw std::runtime_error("Object variable not set");
+            (void)reader->Message(); // fails before the first read
+            outcomeReady = true;
+        });
+        if (outcomeReady)
+            ForEachOutcomeRow(*reader, addRow);
     }
     reader.reset();
     op.Step(150, [&] { busy.Release(); });
