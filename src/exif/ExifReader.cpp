@@ -4,7 +4,7 @@
 #include "ExifSegment.h"
 #include "FileAccess.h"
 #include "NumberText.h"
-#include "TagDictionary.h"
+#include "TagTable.h"
 #include "ValueFormatter.h"
 
 #include <algorithm>
@@ -142,9 +142,11 @@ std::optional<ParseState> ExifReader::ReadMetaInfo(std::span<const std::uint8_t>
     tags_.clear();
     text_.Clear();
     std::int32_t exifOffset = 0, ignored = 0;
-    if (!ReadIFD(bytes, base, static_cast<std::int64_t>(*ifd0), 34665, exifOffset, failure))
+    if (!ReadIFD(bytes, base, static_cast<std::int64_t>(*ifd0), tag::kExifOffset, exifOffset,
+                 failure))
         return std::nullopt;
-    if (exifOffset != 0 && !ReadIFD(bytes, base, exifOffset, 40965, ignored, failure))
+    if (exifOffset != 0 &&
+        !ReadIFD(bytes, base, exifOffset, tag::kExifInteroperabilityOffset, ignored, failure))
         return std::nullopt;
     return ParseState::Parsed;
 }

@@ -1,6 +1,6 @@
 // Every value type and per-tag presentation, in both byte orders.
 #include "ReaderHelpers.h"
-#include "exif/TagDictionary.h"
+#include "exif/TagTable.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +147,10 @@ TEST_P(FormatValue, TextAndValue) {
     const Outcome out = Read(reader, blob.Build());
     ASSERT_EQ(out.state, ParseState::Parsed) << out.error;
     // The entry is the listing's last line.
-    const std::string line = fennaway::exif::TagName(c.entry.tag) + ": " + c.text + "\r\n";
+    const fennaway::exif::TagInfo* known = fennaway::exif::FindTag(c.entry.tag);
+    const std::string name =
+        known ? std::string(known->name) : "Tag #" + std::to_string(c.entry.tag);
+    const std::string line = name + ": " + c.text + "\r\n";
     EXPECT_TRUE(out.list.ends_with(line)) << out.list;
     if (c.value) {
         std::string text;

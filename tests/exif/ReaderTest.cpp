@@ -1,6 +1,6 @@
 // The reader's public members across its states, with real files where the file system counts.
 #include "ReaderHelpers.h"
-#include "exif/TagDictionary.h"
+#include "exif/TagTable.h"
 
 #include <gtest/gtest.h>
 
@@ -212,7 +212,7 @@ TEST(Reader, IniPathBesideTheProgram) {
     EXPECT_EQ(ExifReader("C:\\Prog", '\\').IniPath(), "C:\\Prog\\exif.ini");
 }
 
-TEST(Reader, TagDictionary) {
+TEST(Reader, TagNames) {
     const std::vector<std::pair<std::int32_t, const char*>> names = {
         {270, "ImageDescription"},
         {271, "Make"},
@@ -273,11 +273,16 @@ TEST(Reader, TagDictionary) {
         {256, "Tag #256"},
         {34853, "Tag #34853"},
         {65535, "Tag #65535"},
-        {-1, "Tag #-1"},
         {513, "Tag #513"},
     };
-    for (const auto& [number, name] : names)
-        EXPECT_EQ(fennaway::exif::TagName(number), name) << number;
+    // Each name as an entry of that tag shows it.
+    for (const auto& [number, name] : names) {
+        Blob blob;
+        blob.ifd0 = {Short(static_cast<std::uint16_t>(number), 0)}; // 0: no Exif directory
+        EXPECT_EQ(Read(blob.Build()).list, std::string(name) + ": 0\r\n") << number;
+    }
+    EXPECT_EQ(fennaway::exif::FindTag(-1), nullptr);
+    EXPECT_EQ(fennaway::exif::FindTag(65536), nullptr);
 }
 
 TEST(Reader, SeparateReadersShareNothing) {
