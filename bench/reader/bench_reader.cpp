@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     std::printf("reader / safe bare read: %.2f  (goal <= 1.25)\n", ours / safe);
     std::printf("safe bare / bare read:   %.2f\n", safe / bare);
     std::printf("reader / bare read:      %.2f\n", ours / bare);
-    std::printf("parse + listing:         %.0f ns a file (goal <= 2000)\n", series[3].Median());
+    std::printf("parse + rows:            %.0f ns a file (goal <= 2000)\n", series[3].Median());
     // For the instruction count per photo: callgrind's total with --toggle-collect on
     // ParseAndList, divided by this.
     std::printf("ParseAndList calls:      %zu\n",

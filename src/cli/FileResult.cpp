@@ -7,9 +7,7 @@ void TakeReaderOutcome(FileResult& result, const exif::ExifReader& reader) {
         result.error = reader.ReadRefusal();
     result.state = reader.State();
     result.message.assign(reader.Message());
-    result.ClearEntries();
-    reader.ForEachEntry(
-        [&](std::string_view tag, std::string_view text) { result.AddEntry(tag, text); });
+    reader.CopyEntries(result.entries);
 }
 
 } // namespace fennaway::cli

@@ -2,10 +2,8 @@
 
 #include "exif/ExifReader.h"
 
-#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace fennaway::cli {
 
@@ -25,33 +23,10 @@ struct FileResult {
     std::string_view Message() const { return message; }
     // Calls onEntry(tag, text) for every entry in order: the Tag cell ("Make:") and the text.
     template <typename OnEntry> void ForEachEntry(OnEntry&& onEntry) const {
-        std::size_t at = 0;
-        for (const EntrySize& size : entrySizes) {
-            const std::string_view tag(entryText.data() + at, size.tag);
-            const std::string_view text(entryText.data() + at + size.tag, size.text);
-            at += size.tag + size.text;
-            onEntry(tag, text);
-        }
+        entries.ForEachEntry(onEntry);
     }
-    void AddEntry(std::string_view tag, std::string_view text) {
-        entryText.append(tag).append(text);
-        entrySizes.push_back({tag.size(), text.size()});
-    }
-    void ClearEntries() {
-        entryText.clear();
-        entrySizes.clear();
-    }
-    std::size_t EntryCount() const { return entrySizes.size(); }
-    // The bytes of every Tag cell and text together.
-    std::size_t EntryBytes() const { return entryText.size(); }
 
-private:
-    // Every entry's Tag cell and text one after the other, in one string that keeps its room.
-    struct EntrySize {
-        std::size_t tag, text;
-    };
-    std::string entryText;
-    std::vector<EntrySize> entrySizes;
+    exif::EntryCopy entries;
 };
 
 // The name of an entry without the colon of its Tag cell, as the machine formats write it.

@@ -146,8 +146,8 @@ public:
     // a line that a CR LF of the text comes before. Then the separator, or the message.
     void File(const FileResult& r, std::string& out) override {
         const std::size_t start = out.size();
-        out.resize(start + 2 * (kFileRowTag.size() + r.path.size()) + 2 + 2 * r.EntryBytes() +
-                   2 * r.EntryCount() + 2 * r.message.size() + 2);
+        out.resize(start + 2 * (kFileRowTag.size() + r.path.size()) + 2 + 2 * r.entries.Bytes() +
+                   2 * r.entries.Count() + 2 * r.message.size() + 2);
         char* p = out.data() + start;
         ForEachResultRow(r.path, r,
                          [&](std::string_view t, std::string_view v) { p = AppendRow(p, t, v); });

@@ -254,6 +254,28 @@ std::int32_t ExifReader::TagValue(std::int32_t tagNumber, std::string& text) con
     return 0;
 }
 
+void ExifReader::CopyEntries(EntryCopy& into) const {
+    if (state_ != ParseState::Parsed) {
+        into.Clear();
+        return;
+    }
+    into.text_.assign(text_.Data(), text_.Size());
+    into.records_.assign(tags_.begin(), tags_.end());
+}
+
+void EntryCopy::Add(std::string_view tag, std::string_view text) {
+    TagRecord& r = records_.emplace_back();
+    text_.append(tag).push_back(' ');
+    r.TextBegin = text_.size();
+    r.TextSize = text.size();
+    text_.append(text);
+}
+
+void EntryCopy::Clear() {
+    text_.clear();
+    records_.clear();
+}
+
 std::string_view ExifReader::Message() const {
     if (state_ == ParseState::NotExif)
         return kNotExifMessage;

@@ -21,6 +21,38 @@ enum class ParseState { Parsed = 0, NotExif = 1, Failed = 2 };
 inline constexpr std::string_view kNotExifMessage = "File is not in EXIF format.";
 inline constexpr std::string_view kFailedMessage = "Could not open the file.";
 
+// Calls onEntry(tag, text) for every entry of `records`, whose names and texts lie in `text`
+// one after the other (each name, ": " and its text): `tag` is the name with its colon
+// ("Make:", "Tag #50000:"), `text` the entry's whole text.
+template <typename OnEntry>
+void ForEachEntryIn(std::string_view text, std::span<const TagRecord> records, OnEntry&& onEntry) {
+    std::size_t tagBegin = 0;
+    for (const TagRecord& r : records) {
+        onEntry(text.substr(tagBegin, r.TextBegin - 1 - tagBegin),
+                text.substr(r.TextBegin, r.TextSize));
+        tagBegin = r.TextBegin + r.TextSize;
+    }
+}
+
+// The entries of one read, kept past the next: copied as two blocks, however many there are.
+class EntryCopy {
+public:
+    template <typename OnEntry> void ForEachEntry(OnEntry&& onEntry) const {
+        ForEachEntryIn(text_, records_, onEntry);
+    }
+    std::size_t Count() const { return records_.size(); }
+    // The bytes of every name and text, with a colon and a blank for each.
+    std::size_t Bytes() const { return text_.size(); }
+    // Appends an entry: `tag` is its name and colon.
+    void Add(std::string_view tag, std::string_view text);
+    void Clear();
+
+private:
+    friend class ExifReader;
+    std::string text_;
+    std::vector<TagRecord> records_;
+};
+
 // Reads the EXIF entries of one image at a time. A read hands its failure back (error 1
 // "ReadMetaInfo", or none); what it found stays until the next read: the state, the entries
 // in order, and for a file that was not parsed the message it shows.
@@ -45,15 +77,11 @@ public:
     // `tag` is the entry's name with its colon ("Make:", "Tag #50000:"), `text` its whole text.
     // Both stay valid until the next read.
     template <typename OnEntry> void ForEachEntry(OnEntry&& onEntry) const {
-        if (state_ != ParseState::Parsed)
-            return;
-        std::size_t tagBegin = 0; // each entry is its name, ": " and its text
-        for (const TagRecord& r : tags_) {
-            onEntry(text_.View(tagBegin, r.TextBegin - 1 - tagBegin),
-                    text_.View(r.TextBegin, r.TextSize));
-            tagBegin = r.TextBegin + r.TextSize;
-        }
+        if (state_ == ParseState::Parsed)
+            ForEachEntryIn(text_.View(0, text_.Size()), tags_, onEntry);
     }
+    // The same entries into `into`, which keeps its room.
+    void CopyEntries(EntryCopy& into) const;
     // What a file that was not parsed shows ("File is not in EXIF format."); empty for one
     // that was. Throws ExifError 91 "ListInfo" before the first read.
     std::string_view Message() const;

@@ -99,10 +99,10 @@ TEST(RowsOutput, EveryRowOfAnyOutcome) {
     };
     fennaway::cli::FileResult result;
     for (int round = 0; round < 3000; ++round) {
-        result.ClearEntries();
+        result.entries.Clear();
         result.message = random() % 8 == 0 ? text() : std::string();
         for (int k = static_cast<int>(random() % 4); k > 0; --k)
-            result.AddEntry(random() % 4 == 0 ? "Tag #7:" : "Make:", text());
+            result.entries.Add(random() % 4 == 0 ? "Tag #7:" : "Make:", text());
         result.path = pieces[random() % std::size(pieces)];
         std::string want = "before";
         fennaway::ForEachResultRow(result.path, result,
