@@ -5,8 +5,8 @@
 
 #include "cli/FileResult.h"
 #include "cli/OutputFormats.h"
-#include "exif/TextDecoding.h"
 #include "rows/ResultRows.h"
+#include "shared/Utf8.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -39,7 +39,7 @@ std::string Format(cli::OutputMode mode, const cli::FileResult& result) {
 }
 
 bool IsUtf8(std::string_view s) {
-    return exif::IsValidUtf8({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
+    return IsValidUtf8(s);
 }
 
 const parseback::Json* Member(const parseback::Json& object, std::string_view key) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: the test suite, the same
-# suite under AddressSanitizer + UndefinedBehaviorSanitizer, the command's threads under
-# ThreadSanitizer, a bounded fuzz run of the EXIF reader, and the end-to-end run of the real
-# program under Xvfb.
+# suite under AddressSanitizer + UndefinedBehaviorSanitizer, the command's threads (not the
+# window's) under ThreadSanitizer, a bounded fuzz run of the EXIF reader, and the end-to-end
+# run of the real program under Xvfb.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -22,7 +22,10 @@ cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 
 echo "== thread sanitizer: the command's threads"
-# Only the command's tests: its threads are the only ones that share data.
+# The command's threads only: test_cli's ReadInOrder tests, and fennaway-extract run by the -j
+# tests of test_extract (its -j readers with the exif.ini watch they drain on the clock). The
+# window's threads, the read-ahead workers and the folder scan's thread, are not run under it:
+# this build has no window.
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DFENNAWAY_TSAN=ON -DFENNAWAY_GUI=OFF -DFENNAWAY_TESTS=ON -DFENNAWAY_BENCH=OFF >/dev/null
 cmake --build "$root/build-tsan" -j "$jobs" --target test_cli test_extract fennaway-extract

@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
     // Names the desktop entry, so that a Wayland compositor matches the window to it.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.ardentine.Fennaway"));
     fennaway::InstallQtTranslations(QLocale());
-    fennaway::Form1 window(QCoreApplication::applicationDirPath());
-    window.Form_Load();
+    fennaway::MainWindow window(QCoreApplication::applicationDirPath());
+    window.load();
     window.show();
     return QApplication::exec();
 }

@@ -148,11 +148,11 @@ int main(int argc, char** argv) {
     SaveTo saveTo;
     saveTo.path = outDir.filePath(QStringLiteral("report.txt"));
     Settings settings;
-    Form1 form(programDir.path(), Services{&dialogs, &saveTo, nullptr, &settings});
-    form.SetExitHandler([] {});
-    form.Form_Load();
-    form.show();
-    FillResults(form.ResultsModel(), rows);
+    MainWindow mainWindow(programDir.path(), Services{&dialogs, &saveTo, nullptr, &settings});
+    mainWindow.setExitHandler([] {});
+    mainWindow.load();
+    mainWindow.show();
+    FillResults(mainWindow.resultsModel(), rows);
     QApplication::processEvents();
 
     std::vector<double> report, perLine, clip;
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         dialogs.texts.clear();
         auto start = Clock::now();
-        form.PushButton1_Click();
+        mainWindow.saveTextReport();
         report.push_back(Seconds(Clock::now() - start));
         if (!dialogs.texts.isEmpty())
             Fail(QStringLiteral("the report raised a box: ") + dialogs.texts.front());
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
         perLine.push_back(WritePerLine(bytes, outDir.filePath(QStringLiteral("reference.txt"))));
 
         start = Clock::now();
-        form.PushButton6_Click();
+        mainWindow.copyToClipboard();
         clip.push_back(Seconds(Clock::now() - start));
         clipChars = QGuiApplication::clipboard()->text().size();
         if (dialogs.texts.size() != 1)
@@ -180,12 +180,12 @@ int main(int argc, char** argv) {
     }
 
     // Input while the report is written.
-    InputGaps probe(form);
+    InputGaps probe(mainWindow);
     std::vector<double> longest, p99, lastGap;
     for (int round = 0; round < rounds; ++round) {
         probe.Start();
         const auto clicked = Clock::now();
-        form.PushButton1_Click();
+        mainWindow.saveTextReport();
         // The input that waited through the end of the click (the last rows, the final flush,
         // the sync to disk and the rename) is handled here and counts too.
         const auto returned = Clock::now();
@@ -221,9 +221,9 @@ int main(int argc, char** argv) {
     std::printf("%d rows, all checked; report %lld bytes, clipboard %lld characters; %d rounds\n",
                 rows, static_cast<long long>(reportBytes), static_cast<long long>(clipChars),
                 rounds);
-    print("report (PushButton1_Click)", report, "s ", 1);
+    print("report (saveTextReport)", report, "s ", 1);
     print("same bytes, one write(2) per line", perLine, "s ", 1);
-    print("clipboard (PushButton6_Click)", clip, "s ", 1);
+    print("clipboard (copyToClipboard)", clip, "s ", 1);
     std::vector<double> ratioReport, ratioClip;
     for (int i = 0; i < rounds; ++i) {
         ratioReport.push_back(report[i] / perLine[i]);

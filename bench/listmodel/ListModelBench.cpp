@@ -78,8 +78,8 @@ int RunOne(const std::string& which, int rows) {
     long checksum = 0;
     if (which == "listmodel") {
         auto* model = new fennaway::ListModel(true);
-        model->AddColumn(QStringLiteral("Tag"), 3000);
-        model->AddColumn(QStringLiteral("Value"), 6000);
+        model->AddColumn(QStringLiteral("Tag"));
+        model->AddColumn(QStringLiteral("Value"));
         Fill(rows, [&](const QString& tag, const QString& value) {
             const int row = model->AppendRow(tag);
             model->SetSubItem(row, 1, value);

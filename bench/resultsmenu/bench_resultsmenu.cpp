@@ -4,12 +4,12 @@
 //   bench_resultsmenu [rows=1000000] [rounds=7]
 
 #include "support/Basics.h"
+#include "support/StandIns.h"
 
 #include "platform/Shell.h"
 #include "results/ResultsMenu.h"
 #include "ui/ListModel.h"
 #include "ui/ReportListView.h"
-#include "ui/WindowSurface.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -25,23 +25,6 @@ namespace {
 using namespace fennaway;
 using namespace fennaway::bench;
 
-class IdleWindow final : public WindowSurface {
-public:
-    PointerState Pointer() const override { return PointerState::Default; }
-    void SetPointer(PointerState) override {}
-    void SetProgressValue(int) override {}
-    void SetProgressText(const QString&) override {}
-    bool Closed() const override { return false; }
-};
-
-// Nothing is opened: the menu is only filled and shown.
-class NoShell final : public Shell {
-public:
-    void OpenFolder(const QString&) override {}
-    void OpenFile(const QString&) override {}
-    void ShowInFolder(const QString&) override {}
-};
-
 class PaintCounter : public QObject {
 public:
     int paints = 0;
@@ -54,12 +37,12 @@ public:
 // Rows shaped like a run's: per photo a FILE row, 22 tag rows, an empty row.
 void Append(ListModel& model, int rows) {
     const QString value = QStringLiteral("value");
-    for (int photo = 0; model.RowCount() < rows; ++photo) {
+    for (int photo = 0; model.Size() < rows; ++photo) {
         model.SetSubItem(model.AppendRow(QStringLiteral("FILE")), 1,
                          QString::asprintf("/home/user/Photos/IMG_%06d.JPG", photo));
-        for (int t = 0; t < 22 && model.RowCount() < rows; ++t)
+        for (int t = 0; t < 22 && model.Size() < rows; ++t)
             model.SetSubItem(model.AppendRow(QString::asprintf("Tag%02d:", t)), 1, value);
-        if (model.RowCount() < rows)
+        if (model.Size() < rows)
             model.AppendRow(QString());
     }
 }
@@ -77,8 +60,8 @@ int main(int argc, char** argv) {
     std::vector<double> appendMs, tickMs, ratio, menuMs;
     for (int round = 0; round < rounds; ++round) {
         auto model = std::make_unique<ListModel>(true);
-        model->AddColumn(QStringLiteral("Tag"), 3500);
-        model->AddColumn(QStringLiteral("Value"), 3500);
+        model->AddColumn(QStringLiteral("Tag"));
+        model->AddColumn(QStringLiteral("Value"));
         ReportListView view;
         view.setModel(model.get());
         view.resize(520, 170);
@@ -95,9 +78,8 @@ int main(int argc, char** argv) {
         if (model->rowCount() != rows)
             Fail(QStringLiteral("the view did not learn of every row"));
 
-        IdleWindow window;
-        NoShell shell;
-        ResultsMenu handlers(*model, window, shell);
+        StandIns services;
+        ResultsMenu handlers(services.Context(), *model);
         PaintCounter counter;
         view.viewport()->installEventFilter(&counter);
         int changes = 0;

@@ -93,25 +93,25 @@ public:
         if (QFile ini(IniPath()); !ini.open(QIODevice::WriteOnly))
             Fail(QStringLiteral("Cannot write %1").arg(IniPath()));
 
-        form_ = std::make_unique<Form1>(programDir_.path(),
-                                        Services{&dialogs_, nullptr, nullptr, &settings_});
-        form_->SetExitHandler([] {});
-        form_->Form_Load();
+        form_ = std::make_unique<MainWindow>(programDir_.path(),
+                                             Services{&dialogs_, nullptr, nullptr, &settings_});
+        form_->setExitHandler([] {});
+        form_->load();
         form_->show();
         for (const QString& path : photos)
-            form_->FileListModel().AppendRow(path);
+            form_->fileModel().AppendRow(path);
         // Laid out and painted, as the window is by the time the user clicks.
         QApplication::processEvents();
     }
 
-    Form1& Form() { return *form_; }
+    MainWindow& Window() { return *form_; }
     QString IniPath() const { return programDir_.filePath(QStringLiteral("exif.ini")); }
 
     // Clicks "Start Extrating"; returns the seconds until the handler returns.
     double Run() {
         dialogs_.texts.clear();
         const auto start = Clock::now();
-        form_->PushButton2_Click();
+        form_->startRun();
         const double seconds = Seconds(Clock::now() - start);
         if (dialogs_.texts.isEmpty() || dialogs_.texts.back() != QStringLiteral("Done."))
             Fail(QStringLiteral("The run did not end with \"Done.\""));
@@ -126,7 +126,7 @@ private:
     QTemporaryDir programDir_;
     OkDialogs dialogs_;
     Settings settings_;
-    std::unique_ptr<Form1> form_;
+    std::unique_ptr<MainWindow> form_;
 };
 
 } // namespace fennaway::bench

@@ -28,7 +28,7 @@ struct Result {
 
 Result Measure(const QStringList& photos, bool yieldEveryCall) {
     BenchWindow window(photos);
-    InputGaps probe(window.Form());
+    InputGaps probe(window.Window());
     fennaway::SetYieldEveryCall(yieldEveryCall);
     probe.Start();
     Result result;

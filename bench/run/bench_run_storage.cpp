@@ -143,12 +143,12 @@ int main(int argc, char** argv) {
         BenchWindow window(paths);
         if (cold)
             DropFromCache(paths);
-        InputGaps probe(window.Form());
+        InputGaps probe(window.Window());
         probe.Start();
         const double run = window.Run();
         probe.Stop();
         gaps.push_back(probe.LongestMs());
-        idleGaps.push_back(IdleLongestGapMs(window.Form(), run));
+        idleGaps.push_back(IdleLongestGapMs(window.Window(), run));
         if (cold)
             DropFromCache(paths);
         const double command = RunExtract(extract, window.IniPath(), paths, jobs);

@@ -90,11 +90,11 @@ int main(int argc, char** argv) {
         if (i == 0) // warms the page cache and counts the rows, untimed
             RunExtract(extract, window.IniPath(), batches, &extractRows);
         runTimes.push_back(window.Run());
-        runRows = window.Form().ResultsModel().RowCount();
+        runRows = window.Window().resultsModel().Size();
         errorBoxes = window.ErrorBoxes();
         extractTimes.push_back(RunExtract(extract, window.IniPath(), batches));
         secondRunTimes.push_back(window.Run());
-        if (window.Form().ResultsModel().RowCount() != 2 * runRows)
+        if (window.Window().resultsModel().Size() != 2 * runRows)
             Fail(QStringLiteral("The second run did not add the first run's rows again"));
     }
     if (runRows != extractRows)
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
 
     std::printf("rows per run: %lld, error boxes answered: %lld\n", static_cast<long long>(runRows),
                 static_cast<long long>(errorBoxes));
-    PrintTimes("run (PushButton2_Click):", runTimes);
+    PrintTimes("run (startRun):", runTimes);
     PrintTimes("second run (list holds the first):", secondRunTimes);
     PrintTimes("fennaway-extract:", extractTimes);
     std::printf("ratio run/extract: %.2f (goal: at most 1.2)\n",

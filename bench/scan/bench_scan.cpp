@@ -122,17 +122,17 @@ struct ShownWindow {
     ShownWindow(const QString& folder, const QString& programFolder) : picker(folder) {
         QDir(programFolder).mkpath(QStringLiteral("x"));
         QFile::copy(QStringLiteral(FENNAWAY_SKIN_FILE), programFolder + QStringLiteral("/x/o.cjs"));
-        form =
-            std::make_unique<Form1>(programFolder, Services{&dialogs, &picker, nullptr, &settings});
-        form->SetExitHandler([] {});
-        form->Form_Load();
-        form->show();
+        mainWindow = std::make_unique<MainWindow>(programFolder,
+                                                  Services{&dialogs, &picker, nullptr, &settings});
+        mainWindow->setExitHandler([] {});
+        mainWindow->load();
+        mainWindow->show();
         QApplication::processEvents();
     }
     ScriptedDialogs dialogs;
     PickTree picker;
     Settings settings;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> mainWindow;
 };
 
 int OneFolder(int argc, char** argv) {
@@ -155,27 +155,27 @@ int OneFolder(int argc, char** argv) {
     }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     ShownWindow window(treeDir.path(), programDir.path());
-    Form1& form = *window.form;
+    MainWindow& mainWindow = *window.mainWindow;
 
     std::printf("one folder of %d *.jpg files, %d repeats; idle probe after each scan\n", files,
                 repeats);
     std::vector<double> scans, gaps, idleGaps, ratios;
     for (int r = 0; r < repeats; ++r) {
-        form.FileListModel().Clear();
+        mainWindow.fileModel().Clear();
         QApplication::processEvents();
-        InputGaps probe(form);
+        InputGaps probe(mainWindow);
         probe.Start();
         const auto start = Clock::now();
-        form.PushButton3_Click();
+        mainWindow.addFolder();
         const double seconds = Seconds(Clock::now() - start);
         probe.StopPosting();
         QApplication::processEvents(); // presses that waited through the end count too
         probe.Stop();
-        if (form.FileListModel().RowCount() != files)
+        if (mainWindow.fileModel().Size() != files)
             Fail("the scan listed another number of files");
         scans.push_back(seconds);
         gaps.push_back(probe.LongestMs());
-        idleGaps.push_back(IdleLongestGapMs(form, seconds));
+        idleGaps.push_back(IdleLongestGapMs(mainWindow, seconds));
         ratios.push_back(gaps.back() / idleGaps.back());
     }
     Print("scan s", scans, "s ");
@@ -219,19 +219,19 @@ int main(int argc, char** argv) {
     ScriptedDialogs dialogs;
     PickTree picker(tree);
     Settings settings;
-    Form1 form(programDir.path(), Services{&dialogs, &picker, nullptr, &settings});
-    form.SetExitHandler([] {});
-    form.Form_Load();
-    form.show();
+    MainWindow mainWindow(programDir.path(), Services{&dialogs, &picker, nullptr, &settings});
+    mainWindow.setExitHandler([] {});
+    mainWindow.load();
+    mainWindow.show();
     QApplication::processEvents();
 
     const auto scan = [&] {
-        form.FileListModel().Clear();
+        mainWindow.fileModel().Clear();
         QApplication::processEvents();
         const auto start = Clock::now();
-        form.PushButton3_Click();
+        mainWindow.addFolder();
         const double seconds = Seconds(Clock::now() - start);
-        if (form.FileListModel().RowCount() != jpgs)
+        if (mainWindow.fileModel().Size() != jpgs)
             Fail("the scan listed another number of files");
         return seconds;
     };
@@ -249,8 +249,7 @@ int main(int argc, char** argv) {
             out += QString::number(x, 'f', 3) + QLatin1Char(' ');
         return out;
     };
-    std::printf("scan (PushButton3_Click): median %.3f s  [%s]\n", Median(scans),
-                qPrintable(list(scans)));
+    std::printf("scan (addFolder): median %.3f s  [%s]\n", Median(scans), qPrintable(list(scans)));
     std::printf("find -iname '*.jpg':       median %.3f s  [%s]\n", Median(finds),
                 qPrintable(list(finds)));
     std::printf("ratio scan/find: %.2f\n", Median(scans) / Median(finds));
@@ -281,7 +280,7 @@ int main(int argc, char** argv) {
     // Input during the scan.
     std::vector<double> longest;
     for (int i = 0; i < repeats; ++i) {
-        InputGaps probe(form);
+        InputGaps probe(mainWindow);
         probe.Start();
         scan();
         probe.StopPosting();

@@ -6,11 +6,9 @@
 //   bench_spreadsheet [rows=100000] [repeats=9]
 
 #include "export/SpreadsheetExport.h"
-#include "platform/Dialogs.h"
 #include "platform/Spreadsheet.h"
-#include "ui/GuardedOperation.h"
+#include "support/StandIns.h"
 #include "ui/ListModel.h"
-#include "ui/WindowSurface.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,27 +35,6 @@ using Clock = std::chrono::steady_clock;
     std::exit(1);
 }
 
-struct Stub final : WindowSurface, Dialogs, ErrorReporter {
-    PointerState pointer = PointerState::Default;
-    int boxes = 0;
-    PointerState Pointer() const override { return pointer; }
-    void SetPointer(PointerState state) override { pointer = state; }
-    void SetProgressValue(int) override {}
-    void SetProgressText(const QString&) override {}
-    bool Closed() const override { return false; }
-    MessageAnswer Message(const QString&, const QString&, MessageButtons, MessageIcon) override {
-        ++boxes;
-        return MessageAnswer::Ok;
-    }
-    std::optional<QString> InputText(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    void Report(const QString&, int, const QString& description) override {
-        ++boxes;
-        std::fprintf(stderr, "error box: %s\n", qPrintable(description));
-    }
-};
-
 // Rows as an extraction leaves them: per photo a FILE row, named tags, an empty row.
 void FillResults(ListModel& model, int rows) {
     static const char* const tags[][2] = {
@@ -70,8 +47,8 @@ void FillResults(ListModel& model, int rows) {
         {"UserComment:", "a=b"},        {"FocalLength:", "35 mm"},
     };
     constexpr int perPhoto = static_cast<int>(std::size(tags)) + 2;
-    model.AddColumn(QStringLiteral("Tag"), 3500);
-    model.AddColumn(QStringLiteral("Value"), 3500);
+    model.AddColumn(QStringLiteral("Tag"));
+    model.AddColumn(QStringLiteral("Value"));
     for (int r = 0; r < rows; ++r) {
         const int k = r % perPhoto;
         int at = 0;
@@ -93,10 +70,10 @@ void FillResults(ListModel& model, int rows) {
 // The same cells, prepared beforehand: the reference writes strings and nothing else.
 std::vector<std::string> CellTexts(const ListModel& model) {
     std::vector<std::string> cells;
-    cells.reserve(static_cast<std::size_t>(model.RowCount()) * 2 + 2);
+    cells.reserve(static_cast<std::size_t>(model.Size()) * 2 + 2);
     cells.push_back("Tag");
     cells.push_back("Value");
-    for (int r = 0; r < model.RowCount(); ++r) {
+    for (int r = 0; r < model.Size(); ++r) {
         cells.push_back(model.Text(r).toStdString());
         cells.push_back(model.SubItem(r, 1).remove(QLatin1Char('=')).toStdString());
     }
@@ -168,8 +145,8 @@ int main(int argc, char** argv) {
     ListModel results(true);
     FillResults(results, rows);
     const std::vector<std::string> cells = CellTexts(results);
-    Stub stub;
-    SpreadsheetExport exportToSheet(results, stub, calc, stub, stub, QStringLiteral("Fennaway"));
+    fennaway::bench::StandIns services;
+    SpreadsheetExport exportToSheet(services.Context(&calc), results);
 
     std::vector<double> exported, direct;
     qint64 exportBytes = 0, directBytes = 0;
@@ -177,7 +154,7 @@ int main(int argc, char** argv) {
         shownFile.clear();
         const auto start = Clock::now();
         exportToSheet.Run();
-        if (shownFile.isEmpty() || stub.boxes != 0)
+        if (shownFile.isEmpty() || services.dialogs.boxes != 0)
             Fail("the export did not reach the spreadsheet program");
         exported.push_back(std::chrono::duration<double>(shownAt - start).count());
         exportBytes = QFileInfo(shownFile).size();

@@ -176,7 +176,11 @@ click_control() {
 e2e_start_program() {
     mkdir -p "$WORK/home" "$WORK/config" "$WORK/data" "$WORK/cache" "$WORK/runtime"
     chmod 700 "$WORK/runtime"
-    env -u QT_QPA_PLATFORM -u SESSION_MANAGER \
+    # No session bus but the scenario's own: the desktop's bus, or libdbus's autolaunch where
+    # there is none, would make the run depend on the machine.
+    local bus=disabled:
+    [[ -n ${FENNAWAY_E2E_PRIVATE_BUS:-} ]] && bus=$DBUS_SESSION_BUS_ADDRESS
+    env -u QT_QPA_PLATFORM -u SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS="$bus" \
         HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" \
         XDG_CACHE_HOME="$WORK/cache" XDG_RUNTIME_DIR="$WORK/runtime" LC_ALL=C.UTF-8 QT_QPA_PLATFORMTHEME= "$@" \
         QT_QPA_PLATFORM=xcb DISPLAY="$DISPLAY" "$EXE" >"$WORK/program.log" 2>&1 &

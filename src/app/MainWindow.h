@@ -2,6 +2,7 @@
 
 #include "app/Services.h"
 #include "extract/ExtractionRun.h"
+#include "ui/FeatureContext.h"
 #include "ui/WindowPointer.h"
 
 #include <QCursor>
@@ -19,6 +20,7 @@ class QPushButton;
 
 namespace fennaway {
 
+class CaptionBarProgress;
 class CaptionProgressBar;
 class ErrorBox;
 class ImageFileAccess;
@@ -26,79 +28,92 @@ class ListModel;
 class ReportListView;
 class ResultsMenu;
 
-// The main window. Handlers are plain methods named after control and event; the widgets
-// only forward their events to them.
-class Form1 : public QWidget, public WindowSurface {
+// The main window. Handlers are plain methods named for the action; the widgets only forward
+// their events to them.
+class MainWindow : public QWidget, public WindowSurface {
     Q_OBJECT
 public:
-    explicit Form1(QString programFolder, Services services = {}, QWidget* parent = nullptr);
-    ~Form1() override;
+    // The buttons, by what they do.
+    enum class Button {
+        AddFiles,
+        AddFolder,
+        ClearList,
+        LoadSamples,
+        StartRun,
+        SaveTextReport,
+        SaveSpreadsheet,
+        CopyToClipboard,
+        ClearResults,
+    };
+    static constexpr std::size_t kButtons = 9;
+
+    explicit MainWindow(QString programFolder, Services services = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Start-up, before the window is first shown.
-    void Form_Load();
+    void load();
     // The window was closed: the program ends at once (tests replace the exit).
-    void Form_Unload();
-    void SetExitHandler(std::function<void()> exit) { exit_ = std::move(exit); }
+    void exitProgram();
+    void setExitHandler(std::function<void()> exit) { exit_ = std::move(exit); }
 
     // Buttons.
-    void PushButton4_Click();  // Add File(s)
-    void PushButton3_Click();  // Add All File(s) In Folder
-    void PushButton7_Click();  // Clear List
-    void PushButton8_Click();  // Load Sample/Example Files
-    void PushButton2_Click();  // Start Extrating
-    void PushButton1_Click();  // Save Results As Text File
-    void PushButton13_Click(); // Save Results As Excel File
-    void PushButton6_Click();  // Copy Results To Clipboard
-    void PushButton5_Click();  // Clear Results
+    void addFiles();
+    void addFolder();
+    void clearList();
+    void loadSamples();
+    void startRun();
+    void saveTextReport();
+    void saveSpreadsheet();
+    void copyToClipboard();
+    void clearResults();
 
     // Whether the spreadsheet program can be started; tells the user when it cannot.
-    bool SaveResultsAsExcelFileIsExcelInstalled();
+    bool spreadsheetProgramStarts();
 
-    // Pointer handlers.
-    void PushButton_MouseMove();
-    void Form_MouseMove();
-    void ListView2_MouseMove();
+    // The pointer moved over a button, the window's own surface, the results list.
+    void pointerOverButton();
+    void pointerOverWindow();
+    void pointerOverResults();
 
     // File list: removing rows, and moving them by dragging. Positions are in the list's
     // viewport.
-    void ListView1_MouseDown();
-    void ListView1_ItemClick(const QModelIndex& item);
-    void ListView1_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
-    void ListView1_MouseUp();
-    void ListView1_DblClick();
-    void ListView1_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
-    bool IsDragging() const { return isDragging_; }
-    const QPersistentModelIndex& DraggedItem() const { return draggedItem_; }
+    void fileListPressed();
+    void fileListRowPressed(const QModelIndex& row);
+    void fileListMouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                            QPoint position);
+    void fileListReleased();
+    void fileListDoubleClicked();
+    void fileListKeyPressed(int key, Qt::KeyboardModifiers modifiers);
+    bool isDraggingRow() const { return isDraggingRow_; }
+    const QPersistentModelIndex& draggedRow() const { return draggedRow_; }
     // Drag and drop onto the file list.
-    void ListView1_OLEDragOver(const QMimeData& data, Qt::DropAction& effect);
-    void ListView1_OLEDragDrop(const QMimeData& data);
+    void fileListDragOver(const QMimeData& data, Qt::DropAction& effect);
+    void fileListDrop(const QMimeData& data);
 
     // Results list: its context menu, from a right-click (`position` in the list's viewport)
     // or from the keyboard (the Menu key, Shift+F10: the current row).
-    void ListView2_ContextMenu(QPoint position);
-    void ListView2_ContextMenuKey();
-    QMenu* ListView2Menu() const { return listView2Menu_; }
-    ResultsMenu& ListView2MenuHandlers() { return *resultsMenu_; }
+    void resultsMenuRequested(QPoint position);
+    void resultsMenuKeyPressed();
+    QMenu* resultsMenu() const { return resultsMenu_; }
+    ResultsMenu& resultsMenuHandlers() { return *resultsMenuHandlers_; }
 
     // WindowSurface
     PointerState Pointer() const override { return pointer_; }
     void SetPointer(PointerState state) override;
-    void SetProgressValue(int value) override;
-    void SetProgressText(const QString& text) override;
+    ProgressIndicator& Progress() override;
     bool Closed() const override { return closed_; }
 
-    const QString& AppTitle() const { return appTitle_; }
-    const QString& ProgramFolder() const { return programFolder_; }
-    bool HasCustomPointerImage() const { return handCursor_.has_value(); }
-    bool RunInProgress() const { return run_->RunInProgress(); }
+    const QString& appTitle() const { return appTitle_; }
+    const QString& programFolder() const { return programFolder_; }
+    bool hasCustomPointerImage() const { return handCursor_.has_value(); }
+    bool runInProgress() const { return run_->RunInProgress(); }
 
-    ListModel& FileListModel() { return *fileModel_; }
-    ListModel& ResultsModel() { return *resultsModel_; }
-    ReportListView* ListView1() const { return listView1_; }
-    ReportListView* ListView2() const { return listView2_; }
-    CaptionProgressBar* ProgressBar1() const { return progressBar1_; }
-    // The button with the given number (1..13), or null.
-    QPushButton* PushButton(int number) const;
+    ListModel& fileModel() { return *fileModel_; }
+    ListModel& resultsModel() { return *resultsModel_; }
+    ReportListView* fileList() const { return fileList_; }
+    ReportListView* resultsList() const { return resultsList_; }
+    CaptionProgressBar* progressBar() const { return progressBar_; }
+    QPushButton* button(Button role) const { return buttons_[static_cast<std::size_t>(role)]; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -106,14 +121,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls();
-    void ApplySkin();
-    void ApplyPointer();
-    void ApplyListView1Pointer();
-    bool ForwardListView1Event(QObject* watched, QEvent* event);
-    bool ForwardListView2Event(QObject* watched, QEvent* event);
-    void PopUpListView2Menu(int row, QPoint viewportPosition);
-    void RemoveSelectedFile();
+    void buildControls();
+    void applySkin();
+    void applyPointer();
+    void applyFileListPointer();
+    bool forwardFileListEvent(QObject* watched, QEvent* event);
+    bool forwardResultsListEvent(QObject* watched, QEvent* event);
+    void popUpResultsMenu(int row, QPoint viewportPosition);
+    void removeSelectedFile();
 
     QString programFolder_;
     QString appTitle_;
@@ -126,27 +141,29 @@ private:
     std::unique_ptr<Clipboard> ownClipboard_;
     std::unique_ptr<ImageFileAccess> ownFileAccess_;
     std::unique_ptr<ErrorBox> errorBox_;
+    std::unique_ptr<FeatureContext> context_; // what every feature is handed
 
     ListModel* fileModel_ = nullptr;
     ListModel* resultsModel_ = nullptr;
-    ReportListView* listView1_ = nullptr;
-    ReportListView* listView2_ = nullptr;
-    CaptionProgressBar* progressBar1_ = nullptr;
-    std::array<QPushButton*, 14> buttons_{};
+    ReportListView* fileList_ = nullptr;
+    ReportListView* resultsList_ = nullptr;
+    CaptionProgressBar* progressBar_ = nullptr;
+    std::unique_ptr<CaptionBarProgress> progress_;
+    std::array<QPushButton*, kButtons> buttons_{};
 
     std::unique_ptr<ExtractionRun> run_;
-    std::unique_ptr<ResultsMenu> resultsMenu_;
-    QMenu* listView2Menu_ = nullptr;
+    std::unique_ptr<ResultsMenu> resultsMenuHandlers_;
+    QMenu* resultsMenu_ = nullptr;
     PointerState pointer_ = PointerState::Default;
     std::optional<QCursor> handCursor_; // none when HAND-M.CUR is absent or unreadable
     bool closed_ = false;
     std::function<void()> exit_;
 
     // Row drag of the file list.
-    bool isDragging_ = false;
-    QPersistentModelIndex draggedItem_;         // the row that holds the dragged path
-    QPersistentModelIndex hoverItem_;           // the row under the mouse, during one step only
-    std::optional<QCursor> listView1DragImage_; // the list's pointer; none: the arrow
+    bool isDraggingRow_ = false;
+    QPersistentModelIndex draggedRow_;       // the row that holds the dragged path
+    QPersistentModelIndex hoverRow_;         // the row under the mouse, during one step only
+    std::optional<QCursor> fileListPointer_; // the list's pointer; none: the arrow
 };
 
 } // namespace fennaway

@@ -1,6 +1,7 @@
 #include "cli/FolderFiles.h"
 
-#include "exif/TextDecoding.h"
+#include "shared/PathNames.h"
+#include "shared/Utf8.h"
 #include "shared/Wildcard.h"
 #include "walk/ScannedFiles.h"
 
@@ -12,19 +13,14 @@ namespace {
 
 const std::string kLocation = "fennaway-extract -r ";
 
-std::string WithoutTrailingSeparators(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
 // The folder as the window's picker hands it back: absolute, without "." or ".." steps.
 std::string AbsoluteFolder(const std::string& folder) {
     if (!folder.empty() && folder.front() == '/')
         return folder;
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
-    return ec ? folder : WithoutTrailingSeparators(absolute.lexically_normal().string());
+    return ec ? folder
+              : std::string(WithoutTrailingSeparators(absolute.lexically_normal().string()));
 }
 
 } // namespace
@@ -52,7 +48,7 @@ FolderFiles::FolderFiles(const std::string& folder, const std::string& extension
       // The walk runs where the window's would, so the 260-character limit counts the same
       // characters; the rows keep the folder as it was given.
       absolute_(AbsoluteFolder(root_)), host_(std::make_unique<Host>(failed_)) {
-    if (!exif::IsValidUtf8(absolute_)) {
+    if (!IsValidUtf8(absolute_)) {
         // Paths are held as text: the walk would look for another folder and find nothing.
         failed_("the folder's path is not valid UTF-8, so its files cannot be listed");
         return;

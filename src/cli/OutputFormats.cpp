@@ -1,8 +1,8 @@
 #include "cli/OutputFormats.h"
 
-#include "exif/TextDecoding.h"
 #include "rows/ReportText.h"
 #include "rows/ResultRows.h"
+#include "shared/Utf8.h"
 
 #include <array>
 #include <bit>
@@ -326,7 +326,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
         }
         const unsigned char c = static_cast<unsigned char>(text.front());
         if (c >= 0x80) {
-            const std::size_t n = exif::Utf8SequenceLength(
+            const std::size_t n = Utf8SequenceLength(
                 {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
             if (n == 0) {
                 out += "\xEF\xBF\xBD"; // U+FFFD for a byte that starts no valid sequence

@@ -1,6 +1,9 @@
 #include "FileAccess.h"
 
-#if __has_include(<unistd.h>) && __has_include(<fcntl.h>) && __has_include(<sys/stat.h>)
+// The standard library's file access serves where the POSIX calls are missing. A build may ask
+// for it with FENNAWAY_STD_FILE_ACCESS, which the tests do so that it keeps working.
+#if !defined(FENNAWAY_STD_FILE_ACCESS) && __has_include(<unistd.h>) &&                           \
+    __has_include(<fcntl.h>) && __has_include(<sys/stat.h>)
 #define FENNAWAY_POSIX_FILES 1
 #include <cerrno>
 #include <fcntl.h>

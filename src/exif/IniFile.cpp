@@ -1,6 +1,8 @@
 #include "IniFile.h"
 
 #include "TextDecoding.h"
+#include "shared/CaseFold.h"
+#include "shared/Utf8.h"
 
 #include <chrono>
 #include <span>
@@ -20,50 +22,12 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// The first 1023 characters (code points) of UTF-8 text.
-std::string_view CutChars(std::string_view s, std::size_t maxChars) {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (chars == maxChars)
-                return s.substr(0, i);
-            ++chars;
-        }
-    }
-    return s;
-}
-
 // A time after now is settled: any later edit sets the time to now, which differs from it.
 bool Recent(std::int64_t timeNs, std::int64_t nowNs) {
     return timeNs <= nowNs && nowNs - timeNs <= kDistrustNs;
 }
 
 } // namespace
-
-std::string FoldCase(std::string_view text) {
-    std::string out(text);
-    const std::size_t n = out.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(out[i]);
-        if (c >= 'A' && c <= 'Z') {
-            out[i] = static_cast<char>(c + ('a' - 'A'));
-        } else if (i + 1 < n && (c == 0xC3 || c == 0xC5)) {
-            // The upper-case letters of Latin-1 and Windows-1252 are two-byte sequences
-            // whose lower-case partner differs in the last byte (Ÿ in both).
-            auto& next = reinterpret_cast<unsigned char&>(out[i + 1]);
-            if (c == 0xC3 && next >= 0x80 && next <= 0x9E && next != 0x97) { // À..Þ but ×
-                next = static_cast<unsigned char>(next + 0x20);
-            } else if (c == 0xC5 && (next == 0xA0 || next == 0x92 || next == 0xBD)) { // Š Œ Ž
-                next = static_cast<unsigned char>(next + 1);
-            } else if (c == 0xC5 && next == 0xB8) { // Ÿ to ÿ (U+00FF)
-                out[i] = static_cast<char>(0xC3);
-                next = 0xBF;
-            }
-            ++i;
-        }
-    }
-    return out;
-}
 
 void IniFile::Refresh() noexcept {
     if (path_.empty()) // no profile file at all: nothing to look at
@@ -127,7 +91,7 @@ std::unordered_map<std::string, IniFile::Section> IniFile::Parse(std::string_vie
             const std::size_t close = line.find(']');
             const std::string_view name = Trim(line.substr(
                 1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-            current = &sections[FoldCase(name)];
+            current = &sections[FoldProfileName(name)];
             continue;
         }
         if (current == nullptr)
@@ -137,7 +101,8 @@ std::unordered_map<std::string, IniFile::Section> IniFile::Parse(std::string_vie
         std::string_view value =
             eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
         value = value.substr(0, value.find('\0')); // the lookup hands back a C string
-        current->emplace(FoldCase(key), std::string(Trim(CutChars(Trim(value), kMaxValueChars))));
+        current->emplace(FoldProfileName(key),
+                         std::string(Trim(FirstCharacters(Trim(value), kMaxValueChars))));
     }
     return sections;
 }
@@ -145,10 +110,10 @@ std::unordered_map<std::string, IniFile::Section> IniFile::Parse(std::string_vie
 std::string IniFile::Lookup(std::string_view section, std::string_view key) const {
     if (sections_.empty())
         return {};
-    const auto s = sections_.find(FoldCase(Trim(section)));
+    const auto s = sections_.find(FoldProfileName(Trim(section)));
     if (s == sections_.end())
         return {};
-    const auto k = s->second.find(FoldCase(Trim(key)));
+    const auto k = s->second.find(FoldProfileName(Trim(key)));
     return k == s->second.end() ? std::string() : k->second;
 }
 

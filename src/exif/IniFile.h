@@ -66,7 +66,4 @@ private:
     std::unordered_map<std::string, Section> sections_;
 };
 
-// Letter case folded as the profile lookup folds it, on UTF-8 text.
-std::string FoldCase(std::string_view text);
-
 } // namespace fennaway::exif

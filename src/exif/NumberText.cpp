@@ -2,19 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
 namespace fennaway::exif {
-
-std::string PlainDecimal(std::uint64_t value) {
-    return std::to_string(value);
-}
-std::string PlainDecimal(std::int64_t value) {
-    return std::to_string(value);
-}
 
 void AppendDecimal(TextBuffer& out, std::uint64_t value) {
     if (value < 10) { // most enumerated values: orientation, units, flash, metering
@@ -27,14 +19,6 @@ void AppendDecimal(TextBuffer& out, std::uint64_t value) {
 void AppendDecimal(TextBuffer& out, std::int64_t value) {
     char* p = out.Room(20);
     out.Commit(std::to_chars(p, p + 20, value).ptr);
-}
-
-std::string PlainDecimal(double value) {
-    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9.0e18)
-        return std::to_string(static_cast<std::int64_t>(value));
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    return buf;
 }
 
 namespace {

@@ -9,12 +9,7 @@
 
 namespace fennaway::exif {
 
-// Integer digits with a leading "-" when negative; a non-integral number in its shortest form.
-std::string PlainDecimal(double value);
-std::string PlainDecimal(std::uint64_t value);
-std::string PlainDecimal(std::int64_t value);
-
-// The same, appended to `out`.
+// Integer digits with a leading "-" when negative, appended to `out`.
 void AppendDecimal(TextBuffer& out, std::uint64_t value);
 void AppendDecimal(TextBuffer& out, std::int64_t value);
 

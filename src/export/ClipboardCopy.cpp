@@ -4,6 +4,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Yield.h"
 #include "rows/ReportText.h"
+#include "ui/ErrorLocations.h"
+#include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 
@@ -13,7 +15,11 @@
 namespace fennaway {
 namespace {
 
-const QString kClickLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton6_Click ");
+enum class CopyResultsStep {
+    Copy = 100,
+    ConfirmCopy = 102,
+};
+
 constexpr int kClipboardTries = 1000;
 
 template <typename Attempt> void TryRepeatedly(Attempt&& attempt) {
@@ -29,15 +35,15 @@ template <typename Attempt> void TryRepeatedly(Attempt&& attempt) {
 
 } // namespace
 
-void CopyListviewToClipboard(const ListModel& list, Clipboard& clipboard) {
-    if (list.RowCount() == 0)
+void CopyListToClipboard(const ListModel& list, Clipboard& clipboard) {
+    if (list.Size() == 0)
         return;
 
     std::vector<std::size_t> widths;
-    const int n = list.ColumnCount();
+    const int n = list.Columns();
     for (int c = 0; c < n; ++c) {
         ColumnWidth width;
-        const int m = list.RowCount();
+        const int m = list.Size();
         for (int r = 0; r < m; ++r) {
             YieldToEventLoop();
             width.Fit(list.CellUtf8(r, c));
@@ -47,13 +53,13 @@ void CopyListviewToClipboard(const ListModel& list, Clipboard& clipboard) {
 
     std::string text;
     std::string line;
-    const int m = list.RowCount();
+    const int m = list.Size();
     for (int r = 0; r < m; ++r) {
         YieldToEventLoop();
         if (!list.Checked(r))
             continue;
         line.clear();
-        const int columns = list.ColumnCount();
+        const int columns = list.Columns();
         for (int c = 0; c < columns; ++c) {
             YieldToEventLoop();
             AppendPaddedCell(line, list.CellUtf8(r, c), widths.at(static_cast<std::size_t>(c)));
@@ -74,11 +80,14 @@ void SetClipboardText(Clipboard& clipboard, const QString& text, int format) {
     TryRepeatedly([&] { return clipboard.SetText(text, format); });
 }
 
-void CopyResultsToClipboard(const ListModel& results, Clipboard& clipboard, Dialogs& dialogs,
-                            ErrorReporter& reporter, const QString& appTitle) {
-    GuardedOperation op(reporter, kClickLocation);
-    op.Step(100, [&] { CopyListviewToClipboard(results, clipboard); });
-    op.Step(102, [&] {
+void CopyResultsToClipboard(const FeatureContext& context, const ListModel& results) {
+    Clipboard& clipboard = context.clipboard;
+    Dialogs& dialogs = context.dialogs;
+    ErrorReporter& reporter = context.reporter;
+    const QString& appTitle = context.appTitle;
+    GuardedOperation<CopyResultsStep> op(reporter, kCopyResultsLocation);
+    op.Step(CopyResultsStep::Copy, [&] { CopyListToClipboard(results, clipboard); });
+    op.Step(CopyResultsStep::ConfirmCopy, [&] {
         dialogs.Message(QStringLiteral("Results have been copied to the clipboard.\r\rClick a "
                                        "text area where you normally type and press Ctrl+V to "
                                        "paste the clipboard."),

@@ -5,8 +5,7 @@
 namespace fennaway {
 
 class Clipboard;
-class Dialogs;
-class ErrorReporter;
+struct FeatureContext;
 class ListModel;
 
 // Places the checked rows of `list` on the clipboard as text: every cell but the last padded
@@ -14,7 +13,7 @@ class ListModel;
 // without its trailing blanks, CRLF after every line. An empty list leaves the clipboard as
 // it is. Not guarded: a failure (a row gone while the text is built) reaches the caller
 // before the clipboard is touched.
-void CopyListviewToClipboard(const ListModel& list, Clipboard& clipboard);
+void CopyListToClipboard(const ListModel& list, Clipboard& clipboard);
 
 // Empty the clipboard / place a text on it, trying up to 1000 times at once while it
 // refuses; a failure that outlasts the tries is dropped without a word.
@@ -22,7 +21,6 @@ void ClearClipboard(Clipboard& clipboard);
 void SetClipboardText(Clipboard& clipboard, const QString& text, int format);
 
 // "Copy Results To Clipboard": copies, then says so.
-void CopyResultsToClipboard(const ListModel& results, Clipboard& clipboard, Dialogs& dialogs,
-                            ErrorReporter& reporter, const QString& appTitle);
+void CopyResultsToClipboard(const FeatureContext& context, const ListModel& results);
 
 } // namespace fennaway

@@ -3,6 +3,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Spreadsheet.h"
 #include "platform/Yield.h"
+#include "ui/ErrorLocations.h"
+#include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 #include "ui/WindowSurface.h"
@@ -13,7 +15,26 @@
 namespace fennaway {
 namespace {
 
-const QString kLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton13_Click ");
+enum class ExportStep {
+    CheckInstalled = 100,
+    ReportNotInstalled = 102,
+    CheckEmpty = 104,
+    ShowBusy = 106,
+    StartSpreadsheet = 108,
+    AddWorkbook = 110,
+    CountColumns = 112,
+    YieldBeforeCaption = 114,
+    WriteCaption = 116,
+    CountRows = 118,
+    YieldBeforeRow = 120,
+    CheckRow = 122,
+    NameRowsLeftOut = 124,
+    YieldBeforeCell = 126,
+    WriteCell = 128, // and naming the first text cut to fit
+    FitColumns = 130,
+    ShowSheet = 132,
+    ShowIdle = 134,
+};
 
 enum class Fill { Complete, Failed, WindowClosed };
 
@@ -34,8 +55,7 @@ bool CutToCell(QString& text) {
 
 } // namespace
 
-bool SaveResultsAsExcelFileIsExcelInstalled(Spreadsheet& spreadsheet, Dialogs& dialogs,
-                                            const QString& appTitle) {
+bool SpreadsheetProgramStarts(Spreadsheet& spreadsheet, Dialogs& dialogs, const QString& appTitle) {
     bool started = false;
     try {
         started = spreadsheet.Start() != nullptr; // released at once
@@ -52,20 +72,16 @@ bool SaveResultsAsExcelFileIsExcelInstalled(Spreadsheet& spreadsheet, Dialogs& d
     return started;
 }
 
-SpreadsheetExport::SpreadsheetExport(const ListModel& results, WindowSurface& window,
-                                     Spreadsheet& spreadsheet, Dialogs& dialogs,
-                                     ErrorReporter& reporter, QString appTitle)
-    : results_(results), window_(window), spreadsheet_(spreadsheet), dialogs_(dialogs),
-      reporter_(reporter), appTitle_(std::move(appTitle)) {}
+SpreadsheetExport::SpreadsheetExport(const FeatureContext& context, const ListModel& results)
+    : results_(results), window_(context.window), spreadsheet_(context.spreadsheet),
+      dialogs_(context.dialogs), reporter_(context.reporter), appTitle_(context.appTitle) {}
 
 void SpreadsheetExport::Run() {
-    GuardedOperation op(reporter_, kLocation);
+    GuardedOperation<ExportStep> op(reporter_, kExportSpreadsheetLocation);
     bool installed = false;
-    op.Step(100, [&] {
-        installed = SaveResultsAsExcelFileIsExcelInstalled(spreadsheet_, dialogs_, appTitle_);
-    });
+    op.Step(ExportStep::CheckInstalled, [&] { installed = SpreadsheetProgramStarts(spreadsheet_, dialogs_, appTitle_); });
     if (!installed) {
-        op.Step(102, [&] {
+        op.Step(ExportStep::ReportNotInstalled, [&] {
             dialogs_.Message(QStringLiteral("Excel is not installed on this computer. You need to "
                                             "have it installed to use this feature."),
                              appTitle_, MessageButtons::Ok, MessageIcon::None);
@@ -73,49 +89,49 @@ void SpreadsheetExport::Run() {
         return;
     }
     bool empty = false;
-    op.Step(104, [&] { empty = results_.RowCount() == 0; });
+    op.Step(ExportStep::CheckEmpty, [&] { empty = results_.Size() == 0; });
     if (empty)
         return;
     BusyPointerHold busy(window_);
-    op.Step(106, [&] { busy.Take(); });
+    op.Step(ExportStep::ShowBusy, [&] { busy.Take(); });
 
     // A failure that leaves no workbook to fill, or a list that changed under the export,
     // would fail again for every later cell: it is reported once and the export stops.
     std::unique_ptr<SpreadsheetApplication> app;
-    const bool made = op.Step(108, [&] { app = spreadsheet_.Start(); }) &&
-                      op.Step(110, [&] { app->AddWorkbook(); });
+    const bool made = op.Step(ExportStep::StartSpreadsheet, [&] { app = spreadsheet_.Start(); }) &&
+                      op.Step(ExportStep::AddWorkbook, [&] { app->AddWorkbook(); });
 
     const auto fill = [&]() -> Fill {
         int n = 0;
-        if (!op.Step(112, [&] { n = results_.ColumnCount(); }))
+        if (!op.Step(ExportStep::CountColumns, [&] { n = results_.Columns(); }))
             return Fill::Failed;
         for (int c = 1; c <= n; ++c) {
-            op.Step(114, [] { YieldToEventLoop(); });
+            op.Step(ExportStep::YieldBeforeCaption, [] { YieldToEventLoop(); });
             if (window_.Closed())
                 return Fill::WindowClosed;
-            if (!op.Step(116, [&] { app->SetCellText(1, c, results_.ColumnCaption(c - 1)); }))
+            if (!op.Step(ExportStep::WriteCaption, [&] { app->SetCellText(1, c, results_.ColumnCaption(c - 1)); }))
                 return Fill::Failed;
         }
         int m = 0;
         int sheetRows = 0;
         bool cutNamed = false;
-        if (!op.Step(118, [&] {
-                m = results_.RowCount();
+        if (!op.Step(ExportStep::CountRows, [&] {
+                m = results_.Size();
                 sheetRows = app->SheetRows();
             }))
             return Fill::Failed;
         for (int r = 1; r <= m; ++r) {
-            op.Step(120, [] { YieldToEventLoop(); });
+            op.Step(ExportStep::YieldBeforeRow, [] { YieldToEventLoop(); });
             if (window_.Closed())
                 return Fill::WindowClosed;
             bool checked = false;
-            if (!op.Step(122, [&] { checked = results_.Checked(r - 1); }))
+            if (!op.Step(ExportStep::CheckRow, [&] { checked = results_.Checked(r - 1); }))
                 return Fill::Failed;
             if (!checked)
                 continue;
             if (r + 1 > sheetRows) {
                 // What fits is kept and shown; the rest is named once.
-                op.Step(124, [&] {
+                op.Step(ExportStep::NameRowsLeftOut, [&] {
                     throw std::runtime_error(
                         QStringLiteral("Results row %1 does not fit on the sheet, which holds %2 "
                                        "rows; it and the rows after it are left out")
@@ -126,11 +142,11 @@ void SpreadsheetExport::Run() {
                 return Fill::Complete;
             }
             for (int c = 1; c <= n; ++c) {
-                op.Step(126, [] { YieldToEventLoop(); });
+                op.Step(ExportStep::YieldBeforeCell, [] { YieldToEventLoop(); });
                 if (window_.Closed())
                     return Fill::WindowClosed;
                 bool cut = false;
-                if (!op.Step(128, [&] {
+                if (!op.Step(ExportStep::WriteCell, [&] {
                         QString text =
                             c == 1 ? results_.Text(r - 1) : results_.SubItem(r - 1, c - 1);
                         if (c > 1)
@@ -142,7 +158,7 @@ void SpreadsheetExport::Run() {
                 if (cut && !cutNamed) {
                     // The rest of the sheet is sound: named once, and the export goes on.
                     cutNamed = true;
-                    op.Step(128, [&] {
+                    op.Step(ExportStep::WriteCell, [&] {
                         throw std::runtime_error(
                             QStringLiteral("Results row %1 holds a text longer than the %2 "
                                            "characters a cell holds; it is cut to fit, as is "
@@ -162,11 +178,11 @@ void SpreadsheetExport::Run() {
         if (filled == Fill::WindowClosed)
             return;
         if (filled == Fill::Complete) {
-            op.Step(130, [&] { app->FitColumns(); });
-            op.Step(132, [&] { app->MakeVisible(); });
+            op.Step(ExportStep::FitColumns, [&] { app->FitColumns(); });
+            op.Step(ExportStep::ShowSheet, [&] { app->MakeVisible(); });
         }
     }
-    op.Step(134, [&] { busy.Release(); });
+    op.Step(ExportStep::ShowIdle, [&] { busy.Release(); });
 }
 
 } // namespace fennaway

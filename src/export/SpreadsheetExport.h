@@ -6,21 +6,20 @@ namespace fennaway {
 
 class Dialogs;
 class ErrorReporter;
+struct FeatureContext;
 class ListModel;
 class Spreadsheet;
 class WindowSurface;
 
 // Starts the spreadsheet program and lets it go at once. When it cannot be started the user is
 // told so and the answer is false. Never reports through the error box.
-bool SaveResultsAsExcelFileIsExcelInstalled(Spreadsheet& spreadsheet, Dialogs& dialogs,
-                                            const QString& appTitle);
+bool SpreadsheetProgramStarts(Spreadsheet& spreadsheet, Dialogs& dialogs, const QString& appTitle);
 
 // "Save Results As Excel File": the captions and the ticked rows of `results`, each on the
 // sheet row of its position, into a new workbook that the spreadsheet program shows.
 class SpreadsheetExport {
 public:
-    SpreadsheetExport(const ListModel& results, WindowSurface& window, Spreadsheet& spreadsheet,
-                      Dialogs& dialogs, ErrorReporter& reporter, QString appTitle);
+    SpreadsheetExport(const FeatureContext& context, const ListModel& results);
 
     void Run();
 

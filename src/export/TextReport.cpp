@@ -6,6 +6,8 @@
 #include "platform/Yield.h"
 #include "rows/ReportText.h"
 #include "shared/PathNames.h"
+#include "ui/ErrorLocations.h"
+#include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 #include "ui/ProgressIndicator.h"
@@ -22,9 +24,62 @@
 namespace fennaway {
 namespace {
 
-const QString kWriterLocation =
-    QStringLiteral("in Fennaway2021/08/31.Main.SaveListviewProperlySpaced ");
-const QString kClickLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton1_Click ");
+// The writer's steps. The progress bar's are taken only when there is one.
+enum class ReportStep {
+    YieldAtStart = 102,
+    ShowStarted = 104,
+    ShowFileCaption = 106,
+    YieldAfterCaption = 108,
+    MeasureColumns = 110,
+    CountColumns = 112,
+    FitCaption = 116,
+    CountRows = 120,
+    YieldWhileMeasuring = 122,
+    FitFileName = 126,
+    FitValue = 130,
+    KeepWidth = 136,
+    YieldAfterMeasuring = 144,
+    ShowMeasured = 146,
+    ShowCaptionAfterMeasuring = 148,
+    YieldBeforeFile = 150,
+    CreateFile = 154,
+    OpenFile = 156,
+    WriteHeader = 158,
+    YieldInHeader = 160,
+    PadCaption = 162,
+    WriteHeaderLine = 170,
+    YieldAfterHeader = 174,
+    ShowHeaderWritten = 176,
+    ShowCaptionAfterHeader = 178,
+    YieldBeforeRows = 180,
+    WriteRows = 182,
+    StartRow = 184,
+    SkipUncheckedRow = 188,
+    CountCells = 190,
+    YieldInRow = 192,
+    ReadFileName = 196,
+    ReadValue = 200,
+    PadCell = 202,
+    YieldBeforeRowProgress = 212,
+    ShowRowProgress = 214,
+    ShowRowCount = 218,
+    YieldAfterRowProgress = 220,
+    WriteRowLine = 222,
+    ShowWritten = 228,
+    ShowDone = 230,
+    CommitFile = 232,
+    ResetProgress = 240,
+    ResetCaption = 242,
+};
+
+// "Save Results As Text File".
+enum class SaveReportStep {
+    AskFileName = 104,
+    ShowBusy = 108,
+    WriteReport = 110,
+    ShowIdle = 112,
+};
+
 const QString kSaveTitle = QStringLiteral("Save");
 const QString kSaveFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|");
 
@@ -41,130 +96,123 @@ void WriteLine(QSaveFile& file, std::string& line) {
 
 } // namespace
 
-void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
-                                ProgressIndicator* progressBar, ErrorReporter& reporter,
-                                const ReportFileFactory& makeFile) {
-    GuardedOperation op(reporter, kWriterLocation);
+void WriteTextReport(const ListModel& list, const QString& filePath, ProgressIndicator* progressBar,
+                     ErrorReporter& reporter, const ReportFileFactory& makeFile) {
+    GuardedOperation<ReportStep> op(reporter, kWriteReportLocation);
     const auto yield = [] { YieldToEventLoop(); };
     QString fileCaption;
 
     if (progressBar) {
-        op.Step(102, yield);
-        op.Step(104, [&] { progressBar->SetValue(1); });
-        op.Step(106, [&] {
+        op.Step(ReportStep::YieldAtStart, yield);
+        op.Step(ReportStep::ShowStarted, [&] { progressBar->SetValue(1); });
+        op.Step(ReportStep::ShowFileCaption, [&] {
             fileCaption = QStringLiteral("Writing file: ") +
                           QString::fromStdString(FileNameFromPath(filePath.toStdString()));
             progressBar->SetCaption(fileCaption);
         });
-        op.Step(108, yield);
+        op.Step(ReportStep::YieldAfterCaption, yield);
     }
 
     // The first failure from here on ends the writing: a report cannot be half right, and a
     // list that changed or a file that cannot be made would fail again on every later row.
     std::vector<std::size_t> widths;
-    bool going = op.Step(110, [&] {
-        op.SetCurrent(112);
-        const int n = list.ColumnCount();
+    bool going = op.Step(ReportStep::MeasureColumns, [&] {
+        const int n = op.Within(ReportStep::CountColumns, [&] { return list.Columns(); });
         for (int c = 0; c < n; ++c) {
-            op.SetCurrent(116);
             ColumnWidth width;
-            width.Fit(Utf16(list.ColumnCaption(c)));
-            op.SetCurrent(120);
-            const int m = list.RowCount();
+            op.Within(ReportStep::FitCaption, [&] { width.Fit(Utf16(list.ColumnCaption(c))); });
+            const int m = op.Within(ReportStep::CountRows, [&] { return list.Size(); });
             for (int r = 0; r < m; ++r) {
-                op.SetCurrent(122);
-                YieldToEventLoop();
-                op.SetCurrent(c == 0 ? 126 : 130);
-                width.Fit(list.CellUtf8(r, c));
+                op.Within(ReportStep::YieldWhileMeasuring, YieldToEventLoop);
+                op.Within(c == 0 ? ReportStep::FitFileName : ReportStep::FitValue,
+                          [&] { width.Fit(list.CellUtf8(r, c)); });
             }
-            op.SetCurrent(136);
-            widths.push_back(width.Value());
+            op.Within(ReportStep::KeepWidth, [&] { widths.push_back(width.Value()); });
         }
     });
 
     if (going && progressBar) {
-        op.Step(144, yield);
-        op.Step(146, [&] { progressBar->SetValue(10); });
-        op.Step(148, [&] { progressBar->SetCaption(fileCaption); });
-        op.Step(150, yield);
+        op.Step(ReportStep::YieldAfterMeasuring, yield);
+        op.Step(ReportStep::ShowMeasured, [&] { progressBar->SetValue(10); });
+        op.Step(ReportStep::ShowCaptionAfterMeasuring,
+                [&] { progressBar->SetCaption(fileCaption); });
+        op.Step(ReportStep::YieldBeforeFile, yield);
     }
 
     std::string line;
     std::unique_ptr<QSaveFile> file;
-    going = going && op.Step(154, [&] {
+    going = going && op.Step(ReportStep::CreateFile, [&] {
         file = makeFile ? makeFile(filePath) : std::make_unique<QSaveFile>(filePath);
         // A file the user may write in a folder they may not: no temporary file can stand
         // beside it, so it is written in place. Only there can a failure part-way leave it cut.
         file->setDirectWriteFallback(!QFileInfo(QFileInfo(filePath).absolutePath()).isWritable());
     });
-    going = going && op.Step(156, [&] {
+    going = going && op.Step(ReportStep::OpenFile, [&] {
         if (!file->open(QIODevice::WriteOnly))
             throw std::runtime_error(file->errorString().toStdString());
     });
 
-    going = going && op.Step(158, [&] {
-        const int n = list.ColumnCount();
+    going = going && op.Step(ReportStep::WriteHeader, [&] {
+        const int n = list.Columns();
         for (int c = 0; c < n; ++c) {
-            op.SetCurrent(160);
-            YieldToEventLoop();
-            op.SetCurrent(162);
-            AppendPaddedCell(line, list.ColumnCaption(c).toStdString(),
-                             widths.at(static_cast<std::size_t>(c)));
+            op.Within(ReportStep::YieldInHeader, YieldToEventLoop);
+            op.Within(ReportStep::PadCaption, [&] {
+                AppendPaddedCell(line, list.ColumnCaption(c).toStdString(),
+                                 widths.at(static_cast<std::size_t>(c)));
+            });
         }
-        op.SetCurrent(170);
-        WriteLine(*file, line);
+        op.Within(ReportStep::WriteHeaderLine, [&] { WriteLine(*file, line); });
     });
 
     if (going && progressBar) {
-        op.Step(174, yield);
-        op.Step(176, [&] { progressBar->SetValue(20); });
-        op.Step(178, [&] { progressBar->SetCaption(fileCaption); });
-        op.Step(180, yield);
+        op.Step(ReportStep::YieldAfterHeader, yield);
+        op.Step(ReportStep::ShowHeaderWritten, [&] { progressBar->SetValue(20); });
+        op.Step(ReportStep::ShowCaptionAfterHeader, [&] { progressBar->SetCaption(fileCaption); });
+        op.Step(ReportStep::YieldBeforeRows, yield);
     }
 
-    going = going && op.Step(182, [&] {
-        const int m = list.RowCount();
+    going = going && op.Step(ReportStep::WriteRows, [&] {
+        const int m = list.Size();
         for (int r = 1; r <= m; ++r) {
-            op.SetCurrent(184);
-            YieldToEventLoop();
-            line.clear();
-            op.SetCurrent(188);
-            if (!list.Checked(r - 1))
-                continue;
-            op.SetCurrent(190);
-            const int n = list.ColumnCount();
-            for (int c = 0; c < n; ++c) {
-                op.SetCurrent(192);
+            op.Within(ReportStep::StartRow, [&] {
                 YieldToEventLoop();
-                op.SetCurrent(c == 0 ? 196 : 200);
-                const std::string_view text = list.CellUtf8(r - 1, c);
-                op.SetCurrent(202);
-                AppendPaddedCell(line, text, widths.at(static_cast<std::size_t>(c)));
+                line.clear();
+            });
+            if (!op.Within(ReportStep::SkipUncheckedRow, [&] { return list.Checked(r - 1); }))
+                continue;
+            const int n = op.Within(ReportStep::CountCells, [&] { return list.Columns(); });
+            for (int c = 0; c < n; ++c) {
+                op.Within(ReportStep::YieldInRow, YieldToEventLoop);
+                const std::string_view text =
+                    op.Within(c == 0 ? ReportStep::ReadFileName : ReportStep::ReadValue,
+                              [&] { return list.CellUtf8(r - 1, c); });
+                op.Within(ReportStep::PadCell, [&] {
+                    AppendPaddedCell(line, text, widths.at(static_cast<std::size_t>(c)));
+                });
             }
             if (progressBar) {
-                op.SetCurrent(212);
-                YieldToEventLoop();
-                op.SetCurrent(214);
-                progressBar->SetValue(static_cast<double>(r + m / 2000) / m * 100);
+                op.Within(ReportStep::YieldBeforeRowProgress, YieldToEventLoop);
+                op.Within(ReportStep::ShowRowProgress, [&] {
+                    progressBar->SetValue(static_cast<double>(r + m / 2000) / m * 100);
+                });
                 if (r % 1000 == 0) {
-                    op.SetCurrent(218);
-                    progressBar->SetCaption(fileCaption + QStringLiteral(" (") +
-                                            QString::number(r) + QLatin1Char(')'));
+                    op.Within(ReportStep::ShowRowCount, [&] {
+                        progressBar->SetCaption(fileCaption + QStringLiteral(" (") +
+                                                QString::number(r) + QLatin1Char(')'));
+                    });
                 }
-                op.SetCurrent(220);
-                YieldToEventLoop();
+                op.Within(ReportStep::YieldAfterRowProgress, YieldToEventLoop);
             }
-            op.SetCurrent(222);
-            WriteLine(*file, line);
+            op.Within(ReportStep::WriteRowLine, [&] { WriteLine(*file, line); });
         }
     });
 
     if (going && progressBar) {
-        op.Step(228, [&] { progressBar->SetValue(100); });
-        op.Step(230, [&] { progressBar->SetCaption(QStringLiteral("Done.")); });
+        op.Step(ReportStep::ShowWritten, [&] { progressBar->SetValue(100); });
+        op.Step(ReportStep::ShowDone, [&] { progressBar->SetCaption(QStringLiteral("Done.")); });
     }
     if (going) {
-        op.Step(232, [&] {
+        op.Step(ReportStep::CommitFile, [&] {
             // The sync to disk and the replacement, which frees a large file's blocks, together
             // take long enough to freeze the window. Nothing is connected to the file, and
             // nothing here touches it until the commit is over. The last buffered write and the
@@ -177,29 +225,34 @@ void SaveListviewProperlySpaced(const ListModel& list, const QString& filePath,
             });
         });
     }
-    // 234, 236: an unfinished temporary file is removed with its object; the target stays.
+    // An unfinished temporary file is removed with its object; the target stays.
     file.reset();
 
     if (progressBar) {
-        op.Step(240, [&] { progressBar->SetValue(0); });
-        op.Step(242, [&] { progressBar->SetCaption(QStringLiteral("Progress Bar")); });
+        op.Step(ReportStep::ResetProgress, [&] { progressBar->SetValue(0); });
+        op.Step(ReportStep::ResetCaption,
+                [&] { progressBar->SetCaption(QStringLiteral("Progress Bar")); });
     }
 }
 
-void SaveResultsAsTextFile(const ListModel& results, FileDialogs& fileDialogs,
-                           WindowSurface& window, ProgressIndicator* progressBar,
-                           ErrorReporter& reporter, const ReportFileFactory& makeFile) {
-    GuardedOperation op(reporter, kClickLocation);
-    // 100, 102: the dialog starts with no name, titled "Save", the text-file filter selected.
+void SaveResultsAsTextFile(const FeatureContext& context, const ListModel& results,
+                           const ReportFileFactory& makeFile) {
+    FileDialogs& fileDialogs = context.fileDialogs;
+    WindowSurface& window = context.window;
+    ProgressIndicator* progressBar = &window.Progress();
+    ErrorReporter& reporter = context.reporter;
+    GuardedOperation<SaveReportStep> op(reporter, kSaveReportLocation);
+    // The dialog starts with no name, titled "Save", the text-file filter selected.
     QString path;
-    op.Step(104, [&] { path = fileDialogs.SaveFile(kSaveTitle, kSaveFilter); });
-    if (path.isEmpty()) // 106: cancelled
+    op.Step(SaveReportStep::AskFileName,
+            [&] { path = fileDialogs.SaveFile(kSaveTitle, kSaveFilter); });
+    if (path.isEmpty()) // cancelled
         return;
     BusyPointerHold busy(window);
-    op.Step(108, [&] { busy.Take(); });
-    op.Step(110,
-            [&] { SaveListviewProperlySpaced(results, path, progressBar, reporter, makeFile); });
-    op.Step(112, [&] { busy.Release(); });
+    op.Step(SaveReportStep::ShowBusy, [&] { busy.Take(); });
+    op.Step(SaveReportStep::WriteReport,
+            [&] { WriteTextReport(results, path, progressBar, reporter, makeFile); });
+    op.Step(SaveReportStep::ShowIdle, [&] { busy.Release(); });
 }
 
 } // namespace fennaway

@@ -9,8 +9,11 @@
 #include "platform/Yield.h"
 #include "rows/ResultRows.h"
 #include "shared/PathNames.h"
+#include "ui/ErrorLocations.h"
+#include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
+#include "ui/ProgressIndicator.h"
 
 #include <QFile>
 
@@ -24,8 +27,30 @@
 namespace fennaway {
 namespace {
 
-const QString kRunLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton2_Click ");
-const QString kClearLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton5_Click ");
+// Reading every listed file into the results. A file's name row and its tag rows have steps of
+// their own.
+enum class RunStep {
+    ShowBusy = 106,
+    CountFiles = 108,
+    YieldBeforeFile = 110,
+    TakePath = 112,
+    ShowProgress = 114,
+    ShowFileName = 116,
+    ReadFile = 118,
+    AddFileRow = 120, // both cells in one call
+    ReadExif = 124,
+    ListTags = 126,
+    AddTagRow = 140,
+    ResetProgress = 148,
+    ShowIdle = 150,
+    ResetCaption = 152,
+    ReportDone = 154,
+    ReportNoFiles = 156,
+};
+
+enum class ClearResultsStep {
+    Clear = 100,
+};
 
 // A failed read shows in the error box, as every failed step does.
 void ThrowIfFailed(std::optional<exif::ExifError> failure) {
@@ -35,23 +60,22 @@ void ThrowIfFailed(std::optional<exif::ExifError> failure) {
 
 } // namespace
 
-ExtractionRun::ExtractionRun(ListModel& files, ListModel& results, WindowSurface& window,
-                             Dialogs& dialogs, ErrorReporter& reporter, QString appTitle,
-                             QString programFolder, ImageFileAccess& fileAccess)
-    : files_(files), results_(results), window_(window), dialogs_(dialogs), reporter_(reporter),
-      appTitle_(std::move(appTitle)), programFolder_(std::move(programFolder)),
-      fileAccess_(fileAccess) {}
+ExtractionRun::ExtractionRun(const FeatureContext& context, ListModel& files, ListModel& results)
+    : files_(files), results_(results), window_(context.window),
+      progress_(context.window.Progress()), dialogs_(context.dialogs), reporter_(context.reporter),
+      appTitle_(context.appTitle), programFolder_(context.programFolder),
+      fileAccess_(context.fileAccess) {}
 
 ExtractionRun::~ExtractionRun() = default;
 
 void ExtractionRun::Start() {
-    GuardedOperation op(reporter_, kRunLocation);
+    GuardedOperation<RunStep> op(reporter_, kStartRunLocation);
     if (runInProgress_)
         return;
     runInProgress_ = true;
 
-    if (files_.RowCount() == 0) {
-        op.Step(156, [&] {
+    if (files_.Size() == 0) {
+        op.Step(RunStep::ReportNoFiles, [&] {
             dialogs_.Message(QStringLiteral("No files added."), appTitle_, MessageButtons::Ok,
                              MessageIcon::None);
         });
@@ -59,13 +83,13 @@ void ExtractionRun::Start() {
         return;
     }
     BusyPointerHold busy(window_);
-    op.Step(106, [&] { busy.Take(); });
+    op.Step(RunStep::ShowBusy, [&] { busy.Take(); });
 
     std::unique_ptr<exif::ExifReader> reader; // one per run, made on the first file
     QString path;
     std::string name; // the path as the file system and the rows take it
     int n = 0;
-    op.Step(108, [&] { n = files_.RowCount(); });
+    op.Step(RunStep::CountFiles, [&] { n = files_.Size(); });
 
     // Worker threads read the next files' bytes; everything else happens here, in order.
     if (!readAhead_)
@@ -84,7 +108,7 @@ void ExtractionRun::Start() {
         ahead.clear();
         for (const int last = std::min(n, i + kReadAheadFiles); asked < last;) {
             ++asked;
-            if (asked - 1 >= files_.RowCount())
+            if (asked - 1 >= files_.Size())
                 break;
             ahead.emplace_back(asked, QFile::encodeName(files_.Text(asked - 1)).toStdString());
         }
@@ -92,24 +116,24 @@ void ExtractionRun::Start() {
     };
 
     for (int i = 1; i <= n; ++i) {
-        op.Step(110, [] { YieldToEventLoop(); });
+        op.Step(RunStep::YieldBeforeFile, [] { YieldToEventLoop(); });
         if (window_.Closed())
             return;
-        op.Step(112, [&] {
+        op.Step(RunStep::TakePath, [&] {
             path = files_.Text(i - 1);
             name = QFile::encodeName(path).toStdString();
         });
-        op.Step(114, [&] {
-            const int m = files_.RowCount();
+        op.Step(RunStep::ShowProgress, [&] {
+            const int m = files_.Size();
             if (m == 0)
                 throw std::runtime_error("Division by zero");
-            window_.SetProgressValue(static_cast<int>(static_cast<double>(i) / m * 100));
+            progress_.SetValue(static_cast<int>(static_cast<double>(i) / m * 100));
         });
-        op.Step(116, [&] {
-            window_.SetProgressText(QStringLiteral("Processing: ") +
-                                    QString::fromStdString(FileNameFromPath(name)));
+        op.Step(RunStep::ShowFileName, [&] {
+            progress_.SetCaption(QStringLiteral("Processing: ") +
+                                 QString::fromStdString(FileNameFromPath(name)));
         });
-        op.Step(118, [&] {
+        op.Step(RunStep::ReadFile, [&] {
             YieldToEventLoop();
             read.reset();
             read = readAhead_->Turn(i, name);
@@ -123,11 +147,12 @@ void ExtractionRun::Start() {
             return;
         bool fileRow = true;
         const auto addRow = [&](std::string_view tag, std::string_view value) {
-            op.Step(fileRow ? 120 : 140, [&] { results_.AppendRowUtf8(tag, value); });
+            op.Step(fileRow ? RunStep::AddFileRow : RunStep::AddTagRow,
+                    [&] { results_.AppendRowUtf8(tag, value); });
             fileRow = false;
         };
         addRow(kFileRowTag, name);
-        op.Step(124, [&] {
+        op.Step(RunStep::ReadExif, [&] {
             if (!reader) {
                 reader = std::make_unique<exif::ExifReader>(programFolder_.toStdString());
                 ReaderLocale(NumberReaders::People).SetUp(*reader);
@@ -141,7 +166,7 @@ void ExtractionRun::Start() {
                 ThrowIfFailed(reader->Read(name));
         });
         bool outcomeReady = false;
-        op.Step(126, [&] {
+        op.Step(RunStep::ListTags, [&] {
             if (!reader)
                 throw std::runtime_error("Object variable not set");
             (void)reader->Message(); // fails before the first read
@@ -151,18 +176,18 @@ void ExtractionRun::Start() {
             ForEachOutcomeRow(*reader, addRow);
     }
     reader.reset();
-    op.Step(150, [&] { busy.Release(); });
-    op.Step(148, [&] { window_.SetProgressValue(0); });
-    op.Step(152, [&] { window_.SetProgressText(QStringLiteral("Progress Bar")); });
-    op.Step(154, [&] {
+    op.Step(RunStep::ShowIdle, [&] { busy.Release(); });
+    op.Step(RunStep::ResetProgress, [&] { progress_.SetValue(0); });
+    op.Step(RunStep::ResetCaption, [&] { progress_.SetCaption(QStringLiteral("Progress Bar")); });
+    op.Step(RunStep::ReportDone, [&] {
         dialogs_.Message(QStringLiteral("Done."), appTitle_, MessageButtons::Ok, MessageIcon::None);
     });
     runInProgress_ = false;
 }
 
 void ExtractionRun::ClearResults() {
-    GuardedOperation op(reporter_, kClearLocation);
-    op.Step(100, [&] { results_.Clear(); });
+    GuardedOperation<ClearResultsStep> op(reporter_, kClearResultsLocation);
+    op.Step(ClearResultsStep::Clear, [&] { results_.Clear(); });
 }
 
 } // namespace fennaway

@@ -13,17 +13,17 @@ class ExifReader;
 }
 class Dialogs;
 class ErrorReporter;
+struct FeatureContext;
 class ImageFileAccess;
 class IniChangeNotifier;
 class ListModel;
+class ProgressIndicator;
 class ReadAhead;
 
 // "Start Extrating" and "Clear Results".
 class ExtractionRun {
 public:
-    ExtractionRun(ListModel& files, ListModel& results, WindowSurface& window, Dialogs& dialogs,
-                  ErrorReporter& reporter, QString appTitle, QString programFolder,
-                  ImageFileAccess& fileAccess);
+    ExtractionRun(const FeatureContext& context, ListModel& files, ListModel& results);
     ~ExtractionRun();
 
     void Start();
@@ -36,6 +36,7 @@ private:
     ListModel& files_;
     ListModel& results_;
     WindowSurface& window_;
+    ProgressIndicator& progress_;
     Dialogs& dialogs_;
     ErrorReporter& reporter_;
     QString appTitle_;

@@ -1,16 +1,11 @@
 #pragma once
 
-#include <QString>
-
 namespace fennaway {
 
-class Dialogs;
-class ErrorReporter;
-class FileDialogs;
+struct FeatureContext;
 class ListModel;
 
 // "Add File(s)": the open dialog with multiple selection; appends the chosen paths.
-void AddSelectedFiles(FileDialogs& fileDialogs, Dialogs& dialogs, ErrorReporter& reporter,
-                      ListModel& fileList, const QString& appTitle);
+void AddSelectedFiles(const FeatureContext& context, ListModel& fileList);
 
 } // namespace fennaway

@@ -1,10 +1,13 @@
 #include "filelist/AddFolder.h"
 
+#include "filelist/AddFolderStep.h"
 #include "filelist/ScanThread.h"
 #include "filelist/WindowScanHost.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
 #include "shared/Wildcard.h"
+#include "ui/ErrorLocations.h"
+#include "ui/FeatureContext.h"
 #include "ui/GuardedOperation.h"
 #include "ui/ListModel.h"
 #include "ui/Settings.h"
@@ -12,24 +15,22 @@
 
 namespace fennaway {
 
-namespace {
-
-const QString kLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton3_Click ");
-
-} // namespace
-
 QString BrowseForFolder(FileDialogs& fileDialogs, const QString& title,
                         const QString& preselected) {
     return fileDialogs.PickFolder(title, preselected);
 }
 
-void AddAllFilesInFolder(Dialogs& dialogs, FileDialogs& fileDialogs, Settings& settings,
-                         ErrorReporter& reporter, ListModel& fileList, WindowSurface& window,
-                         const QString& appTitle) {
-    GuardedOperation op(reporter, kLocation);
+void AddAllFilesInFolder(const FeatureContext& context, ListModel& fileList) {
+    Dialogs& dialogs = context.dialogs;
+    FileDialogs& fileDialogs = context.fileDialogs;
+    Settings& settings = context.settings;
+    ErrorReporter& reporter = context.reporter;
+    WindowSurface& window = context.window;
+    const QString& appTitle = context.appTitle;
+    GuardedOperation<AddFolderStep> op(reporter, kAddFolderLocation);
 
     QString extension;
-    op.Step(100, [&] {
+    op.Step(AddFolderStep::AskExtension, [&] {
         extension = dialogs
                         .InputText(QStringLiteral("Enter file extension to load:\r\r(* for all "
                                                   "files, txt for all txt files, doc for all doc "
@@ -42,36 +43,36 @@ void AddAllFilesInFolder(Dialogs& dialogs, FileDialogs& fileDialogs, Settings& s
     });
     if (extension.isEmpty())
         return;
-    op.Step(104, [&] { settings.SetExtension(extension); });
+    op.Step(AddFolderStep::StoreExtension, [&] { settings.SetExtension(extension); });
 
     QString folder;
-    op.Step(106, [&] {
+    op.Step(AddFolderStep::PickFolder, [&] {
         folder = BrowseForFolder(fileDialogs, QStringLiteral("Please select folder:"),
                                  settings.LastFolder());
     });
     if (folder.isEmpty())
         return;
     QString lastFolder;
-    op.Step(333, [&] { lastFolder = folder; });
-    op.Step(334, [&] { settings.SetLastFolder(lastFolder); });
+    op.Step(AddFolderStep::RememberFolder, [&] { lastFolder = folder; });
+    op.Step(AddFolderStep::StoreLastFolder, [&] { settings.SetLastFolder(lastFolder); });
 
     BusyPointerHold busy(window);
-    op.Step(110, [&] { busy.Take(); });
+    op.Step(AddFolderStep::ShowBusy, [&] { busy.Take(); });
     WindowScanHost host(window, reporter);
     // The walk and the listing run on a thread of their own while this one waits in the event
     // loop; their rows land as one block when they end, after any row another source added
     // meanwhile.
     std::optional<RowBlock> rows;
-    op.Step(114, [&] {
+    op.Step(AddFolderStep::ScanFolders, [&] {
         rows = ScanWhileWaiting(folder.toStdString(), ExtensionPattern(extension.toStdString()),
-                                host, [&](int step, std::exception_ptr failure) {
+                                host, [&](AddFolderStep step, std::exception_ptr failure) {
                                     op.Step(step, [&] { std::rethrow_exception(failure); });
                                 });
     });
     if (host.Stopped() || !rows)
         return;
-    op.Step(128, [&] { fileList.AppendRows(std::move(*rows)); });
-    op.Step(134, [&] { busy.Release(); });
+    op.Step(AddFolderStep::AddFiles, [&] { fileList.AppendRows(std::move(*rows)); });
+    op.Step(AddFolderStep::ShowIdle, [&] { busy.Release(); });
 }
 
 } // namespace fennaway

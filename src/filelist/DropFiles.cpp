@@ -1,8 +1,8 @@
 #include "filelist/DropFiles.h"
 
-#include "exif/TextDecoding.h"
 #include "filelist/ScanThread.h"
 #include "platform/posix/FileAttributes.h"
+#include "shared/Utf8.h"
 #include "shared/Wildcard.h"
 #include "ui/ListModel.h"
 
@@ -26,8 +26,7 @@ bool IsDroppedFolder(const QString& path) {
 bool IsUtf8Path(const QUrl& url) {
     const QByteArray bytes =
         QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    return exif::IsValidUtf8(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return IsValidUtf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 // A failure while handling one dropped item loses that step only; the drop has no error box.

@@ -6,6 +6,7 @@
 #include "platform/posix/FileAttributes.h"
 #include "shared/Scramble.h"
 #include "shared/Wildcard.h"
+#include "ui/FeatureContext.h"
 #include "ui/ListModel.h"
 #include "ui/Settings.h"
 #include "walk/FolderListing.h"
@@ -47,14 +48,16 @@ void RecordSampleList(const QString& programFolder, Settings& settings) {
 
 bool ListContainsText(const ListModel& list, const QString& text) {
     bool found = false;
-    for (int row = 0; row < list.RowCount(); ++row)
+    for (int row = 0; row < list.Size(); ++row)
         found = list.Text(row) == text || found;
     return found;
 }
 
-void LoadSampleFiles(ListModel& fileList, const QString& programFolder, Settings& settings,
-                     Dialogs& dialogs, Shell& shell, const QString& appTitle) {
-    const QString plain = UnscrambleSampleList(settings.Snapshot());
+void LoadSampleFiles(const FeatureContext& context, ListModel& fileList) {
+    const QString& programFolder = context.programFolder;
+    Dialogs& dialogs = context.dialogs;
+    const QString& appTitle = context.appTitle;
+    const QString plain = UnscrambleSampleList(context.settings.Snapshot());
     if (!plain.isEmpty()) {
         for (const QString& path : plain.split(QLatin1Char('|'))) {
             if (FileExists(path.toStdString()) && !ListContainsText(fileList, path))
@@ -66,7 +69,7 @@ void LoadSampleFiles(ListModel& fileList, const QString& programFolder, Settings
                        "are stored (so that you can view them before working with them)?"),
         appTitle, MessageButtons::YesNo, MessageIcon::None);
     if (answer == MessageAnswer::Yes)
-        shell.OpenFolder(SamplesFolder(programFolder) + QDir::separator());
+        context.shell.OpenFolder(SamplesFolder(programFolder) + QDir::separator());
 }
 
 } // namespace fennaway

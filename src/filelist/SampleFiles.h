@@ -4,10 +4,9 @@
 
 namespace fennaway {
 
-class Dialogs;
+struct FeatureContext;
 class ListModel;
 class Settings;
-class Shell;
 
 inline constexpr const char* kScrambleKey = "marigold";
 
@@ -20,8 +19,7 @@ void RecordSampleList(const QString& programFolder, Settings& settings);
 
 // Appends the recorded samples that still exist and are not listed yet, then offers to open
 // the Samples folder.
-void LoadSampleFiles(ListModel& fileList, const QString& programFolder, Settings& settings,
-                     Dialogs& dialogs, Shell& shell, const QString& appTitle);
+void LoadSampleFiles(const FeatureContext& context, ListModel& fileList);
 
 // True when any row's text equals `text` exactly.
 bool ListContainsText(const ListModel& list, const QString& text);

@@ -42,7 +42,7 @@ void ScanThread::Scan(const std::string& folder, const std::string& pattern) {
     RowBlock files;
     try {
         Host host(*this);
-        const StepRunner step = [&](int number, const std::function<void()>& body) {
+        const auto run = [&](AddFolderStep number, const std::function<void()>& body) {
             try {
                 body();
             } catch (...) {
@@ -52,9 +52,13 @@ void ScanThread::Scan(const std::string& folder, const std::string& pattern) {
                 OnWindowThread([&] { stepFailed_(number, failure); });
             }
         };
+        // The listing numbers its own steps: the command line runs it too.
+        const StepRunner step = [&](int number, const std::function<void()>& body) {
+            run(static_cast<AddFolderStep>(number), body);
+        };
         FolderList folders;
-        step(112, [&] { folders = {{folder + '/'}}; });
-        step(114, [&] { GetSubDirectories2016(folders, true, host); });
+        run(AddFolderStep::StartScan, [&] { folders = {{folder + '/'}}; });
+        run(AddFolderStep::ScanFolders, [&] { AppendSubFolders(folders, host); });
         if (!host.Stopped())
             ForEachScannedFile(folders, pattern, step, host,
                                [&](const std::string& path) { files.Add(path); });

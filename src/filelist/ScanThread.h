@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filelist/AddFolderStep.h"
 #include "ui/RowBlock.h"
 #include "walk/ScanHost.h"
 
@@ -20,7 +21,7 @@ namespace fennaway {
 class ScanThread {
 public:
     // A failed step of the listing; handed to the window's thread.
-    using StepFailed = std::function<void(int step, std::exception_ptr failure)>;
+    using StepFailed = std::function<void(AddFolderStep step, std::exception_ptr failure)>;
 
     // Starts listing the files of `folder` that match `pattern`. `window` is asked on the
     // window's thread to report the walk's failures; `stepFailed` (when set) gets the failures

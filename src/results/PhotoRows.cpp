@@ -13,7 +13,7 @@ bool IsFileRow(const ListModel& results, int row) {
 } // namespace
 
 std::optional<PhotoRows> PhotoRowsAt(const ListModel& results, int row) {
-    if (row < 0 || row >= results.RowCount())
+    if (row < 0 || row >= results.Size())
         return std::nullopt;
     int fileRow = row;
     while (fileRow >= 0 && !IsFileRow(results, fileRow))
@@ -21,7 +21,7 @@ std::optional<PhotoRows> PhotoRowsAt(const ListModel& results, int row) {
     if (fileRow < 0)
         return std::nullopt;
     int lastRow = fileRow;
-    while (lastRow + 1 < results.RowCount() && !IsFileRow(results, lastRow + 1))
+    while (lastRow + 1 < results.Size() && !IsFileRow(results, lastRow + 1))
         ++lastRow;
     return PhotoRows{fileRow, lastRow, results.SubItem(fileRow, 1)};
 }

@@ -3,6 +3,7 @@
 #include "platform/Shell.h"
 #include "platform/posix/FileAttributes.h"
 #include "results/PhotoRows.h"
+#include "ui/FeatureContext.h"
 #include "ui/ListModel.h"
 #include "ui/WindowSurface.h"
 
@@ -21,18 +22,17 @@ QString Literal(QString text) {
 
 } // namespace
 
-bool ResultsMenu::Busy() const {
-    return window_.Pointer() == PointerState::Busy;
-}
+ResultsMenu::ResultsMenu(const FeatureContext& context, ListModel& results)
+    : results_(results), window_(context.window), shell_(context.shell) {}
 
 void ResultsMenu::TickAll() {
-    if (!Busy())
-        results_.SetCheckedRange(0, results_.RowCount() - 1, true);
+    if (!window_.IsBusy())
+        results_.SetCheckedRange(0, results_.Size() - 1, true);
 }
 
 void ResultsMenu::UntickAll() {
-    if (!Busy())
-        results_.SetCheckedRange(0, results_.RowCount() - 1, false);
+    if (!window_.IsBusy())
+        results_.SetCheckedRange(0, results_.Size() - 1, false);
 }
 
 void ResultsMenu::TickRowsNamed(int row) {
@@ -44,7 +44,7 @@ void ResultsMenu::UntickRowsNamed(int row) {
 }
 
 void ResultsMenu::TickRowsNamed(int row, bool checked) {
-    if (Busy() || row < 0 || row >= results_.RowCount())
+    if (window_.IsBusy() || row < 0 || row >= results_.Size())
         return;
     const std::string tag(results_.CellUtf8(row, 0));
     if (!tag.empty())
@@ -52,7 +52,7 @@ void ResultsMenu::TickRowsNamed(int row, bool checked) {
 }
 
 void ResultsMenu::TickPhotoRows(int row) {
-    if (Busy())
+    if (window_.IsBusy())
         return;
     if (const auto photo = PhotoRowsAt(results_, row))
         results_.SetCheckedRange(photo->fileRow, photo->lastRow, true);
@@ -64,14 +64,14 @@ QString ResultsMenu::ExistingPhoto(int row) const {
 }
 
 void ResultsMenu::OpenPhoto(int row) {
-    if (Busy())
+    if (window_.IsBusy())
         return;
     if (const QString path = ExistingPhoto(row); !path.isEmpty())
         shell_.OpenFile(path);
 }
 
 void ResultsMenu::ShowInFolder(int row) {
-    if (Busy())
+    if (window_.IsBusy())
         return;
     if (const QString path = ExistingPhoto(row); !path.isEmpty())
         shell_.ShowInFolder(path);
@@ -79,8 +79,8 @@ void ResultsMenu::ShowInFolder(int row) {
 
 void ResultsMenu::Fill(QMenu& menu, int row) {
     menu.clear();
-    const bool idle = !Busy();
-    const bool onRow = row >= 0 && row < results_.RowCount();
+    const bool idle = !window_.IsBusy();
+    const bool onRow = row >= 0 && row < results_.Size();
     // The row is held by reference: the list may change between the menu's opening and the
     // choice, and a handler then acts on the row where it stands now, or not at all.
     const QPersistentModelIndex ref = onRow ? results_.RowRef(row) : QPersistentModelIndex();
@@ -95,7 +95,7 @@ void ResultsMenu::Fill(QMenu& menu, int row) {
                 handler(at);
         });
     };
-    const bool hasRows = results_.RowCount() > 0;
+    const bool hasRows = results_.Size() > 0;
     add(QStringLiteral("&Tick All"), QStringLiteral("TickAll"), hasRows,
         [this](int) { TickAll(); });
     add(QStringLiteral("&Untick All"), QStringLiteral("UntickAll"), hasRows,

@@ -7,6 +7,7 @@ class QMenu;
 
 namespace fennaway {
 
+struct FeatureContext;
 class ListModel;
 class Shell;
 class WindowSurface;
@@ -16,8 +17,7 @@ class WindowSurface;
 // or an export), the guard "Clear List" has, or when its row is gone.
 class ResultsMenu {
 public:
-    ResultsMenu(ListModel& results, const WindowSurface& window, Shell& shell)
-        : results_(results), window_(window), shell_(shell) {}
+    ResultsMenu(const FeatureContext& context, ListModel& results);
 
     void TickAll();
     void UntickAll();
@@ -33,7 +33,6 @@ public:
     void Fill(QMenu& menu, int row);
 
 private:
-    bool Busy() const;
     void TickRowsNamed(int row, bool checked);
     // The photo's path when its file still exists, else empty.
     QString ExistingPhoto(int row) const;

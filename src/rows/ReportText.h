@@ -4,17 +4,14 @@
 // the report or the clipboard text (the window, the command line) makes the same bytes.
 // Texts are UTF-8; a column's width counts code points, never bytes or UTF-16 units.
 
+#include "shared/Utf8.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace fennaway {
-
-// Code points of a UTF-8 text (a byte that does not continue a sequence starts one).
-std::size_t CodePointCount(std::string_view utf8);
-// Code points of a UTF-16 text: a surrogate pair counts once, a lone surrogate once.
-std::size_t CodePointCount(std::u16string_view utf16);
 
 // The width of one column of the report or the clipboard text: the most code points of any
 // text fitted into it. Every writer of those texts, the command's included, widens here.

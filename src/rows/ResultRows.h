@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/Utf8.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,16 +17,6 @@ struct ResultRow {
     std::string value;
     bool operator==(const ResultRow&) const = default;
 };
-
-// Position after the UTF-8 character that starts at `pos` (the line's end at most).
-inline std::size_t AfterNextChar(std::string_view line, std::size_t pos) {
-    if (pos >= line.size())
-        return line.size();
-    ++pos;
-    while (pos < line.size() && (static_cast<unsigned char>(line[pos]) & 0xC0) == 0x80)
-        ++pos;
-    return pos;
-}
 
 // Whether an entry, or a line of a value, starting so becomes a row: unnamed entries
 // ("Tag #...") never show.

@@ -7,6 +7,12 @@ std::string FileNameFromPath(std::string_view path, char separator) {
     return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
 }
 
+std::string_view WithoutTrailingSeparators(std::string_view path, char separator) {
+    while (path.size() > 1 && path.back() == separator)
+        path.remove_suffix(1);
+    return path;
+}
+
 } // namespace fennaway
 
 namespace fennaway {

@@ -14,6 +14,10 @@ inline constexpr char kNativeSeparator = '/';
 // The part of `path` after its last separator; the whole path when it holds none.
 std::string FileNameFromPath(std::string_view path, char separator = kNativeSeparator);
 
+// `path` without the separators it ends with; a path of separators only keeps one.
+std::string_view WithoutTrailingSeparators(std::string_view path,
+                                           char separator = kNativeSeparator);
+
 } // namespace fennaway
 
 namespace fennaway {

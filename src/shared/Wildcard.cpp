@@ -1,5 +1,8 @@
 #include "shared/Wildcard.h"
 
+#include "shared/CaseFold.h"
+#include "shared/Utf8.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -14,46 +17,17 @@ std::vector<char32_t> CodePoints(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = -1; // -1: not a lead byte
         char32_t cp = lead;
-        if (lead < 0x80) {
-            extra = 0;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1;
-            cp = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2;
-            cp = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3;
-            cp = lead & 0x07;
-        }
-        bool valid = extra >= 0;
-        for (int n = 1; valid && n <= extra; ++n) {
-            const std::size_t at = i + static_cast<std::size_t>(n);
-            if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) {
-                valid = false;
-            } else {
-                cp = (cp << 6) | (static_cast<unsigned char>(text[at]) & 0x3F);
-            }
-        }
-        if (!valid) {
+        const std::size_t length = lead < 0x80 ? 1 : DecodeUtf8Character(text.substr(i), cp);
+        if (length == 0) {
             out.push_back(0xDC00 + lead); // a lone byte, kept distinct from real characters
             ++i;
         } else {
             out.push_back(cp);
-            i += static_cast<std::size_t>(extra) + 1;
+            i += length;
         }
     }
     return out;
-}
-
-// Case folding for ASCII and the Latin-1 letters, the range an 8-bit code page covers.
-char32_t Fold(char32_t c) {
-    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
-        return c + 0x20;
-    }
-    return c;
 }
 
 bool Match(const std::vector<char32_t>& name, const std::vector<char32_t>& pattern) {
@@ -66,7 +40,8 @@ bool Match(const std::vector<char32_t>& name, const std::vector<char32_t>& patte
             starAt = p++;
             resumeAt = n;
         } else if (p < pattern.size() &&
-                   (pattern[p] == U'?' || Fold(pattern[p]) == Fold(name[n]))) {
+                   (pattern[p] == U'?' ||
+                    FoldFileNameCharacter(pattern[p]) == FoldFileNameCharacter(name[n]))) {
             ++p;
             ++n;
         } else if (starAt != std::string_view::npos) {
@@ -105,8 +80,8 @@ bool NameOrderLess(std::string_view a, std::string_view b) {
         if (l >= 0x80 || r >= 0x80) {
             break;
         }
-        if (Fold(l) != Fold(r)) {
-            return Fold(l) < Fold(r);
+        if (FoldFileNameCharacter(l) != FoldFileNameCharacter(r)) {
+            return FoldFileNameCharacter(l) < FoldFileNameCharacter(r);
         }
     }
     if (i == shorter && a.size() != b.size()) {
@@ -118,7 +93,7 @@ bool NameOrderLess(std::string_view a, std::string_view b) {
     const auto left = CodePoints(a.substr(i)), right = CodePoints(b.substr(i));
     const std::size_t common = std::min(left.size(), right.size());
     for (std::size_t k = 0; k < common; ++k) {
-        const char32_t l = Fold(left[k]), r = Fold(right[k]);
+        const char32_t l = FoldFileNameCharacter(left[k]), r = FoldFileNameCharacter(right[k]);
         if (l != r) {
             return l < r;
         }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace fennaway {
@@ -34,32 +35,44 @@ private:
 // Description of any failure that a step can raise (reader errors, std exceptions).
 QString FailureDescription(std::exception_ptr failure);
 
-// Runs numbered steps; a failing step is reported with its number and the next step runs.
-class GuardedOperation {
+// An enum class: a step is named, never a bare number.
+template <typename T>
+concept StepEnumeration = std::is_enum_v<T> && !std::is_convertible_v<T, int>;
+
+// Runs the steps of one operation, named by the enum class `StepEnum` whose values are the
+// numbers the error box shows; a failing step is reported with its number and the next step
+// runs.
+template <StepEnumeration StepEnum> class GuardedOperation {
 public:
     GuardedOperation(ErrorReporter& reporter, QString location)
         : reporter_(reporter), location_(std::move(location)) {}
 
-    template <typename Body> bool Step(int number, Body&& body) {
-        current_ = number;
+    template <typename Body> bool Step(StepEnum step, Body&& body) {
+        current_ = step;
         try {
             std::forward<Body>(body)();
             return true;
         } catch (...) {
-            reporter_.Report(location_, current_, FailureDescription(std::current_exception()));
+            reporter_.Report(location_, static_cast<int>(current_),
+                             FailureDescription(std::current_exception()));
             return false;
         }
     }
 
-    // A numbered step inside a step's body (a loop within one call) moves the number on, so
-    // that a failure reports the step that was running.
-    void SetCurrent(int number) { current_ = number; }
-    int Current() const { return current_; }
+    // Work of its own inside a step's body (a loop within one call): a failure from here on
+    // reports `step`, the work that was running, until the next step or part begins. Returns
+    // what `body` returns.
+    template <typename Body> decltype(auto) Within(StepEnum step, Body&& body) {
+        current_ = step;
+        return std::forward<Body>(body)();
+    }
+
+    StepEnum Current() const { return current_; }
 
 private:
     ErrorReporter& reporter_;
     QString location_;
-    int current_ = 100;
+    StepEnum current_{};
 };
 
 } // namespace fennaway

@@ -31,13 +31,13 @@ ListModel::ListModel(bool checkable, QObject* parent)
     : QAbstractTableModel(parent), checkable_(checkable) {}
 
 void ListModel::CheckRow(int row) const {
-    if (row < 0 || row >= RowCount()) {
+    if (row < 0 || row >= Size()) {
         ThrowOutOfRange();
     }
 }
 
 void ListModel::CheckColumn(int column) const {
-    if (column < 0 || column >= ColumnCount()) {
+    if (column < 0 || column >= Columns()) {
         ThrowOutOfRange();
     }
 }
@@ -84,10 +84,10 @@ void ListModel::CompactPool(std::size_t extraRoom) {
     }
 }
 
-void ListModel::AddColumn(const QString& caption, int widthTwips) {
-    const int column = ColumnCount();
+void ListModel::AddColumn(const QString& caption) {
+    const int column = Columns();
     beginInsertColumns({}, column, column);
-    columns_.push_back({caption, widthTwips});
+    columns_.push_back({caption});
     if (columns_.size() > stride_) {
         // Rows added before this column get an empty cell for it.
         const std::size_t rows = checked_.size();
@@ -104,7 +104,7 @@ void ListModel::AddColumn(const QString& caption, int widthTwips) {
     endInsertColumns();
 }
 
-int ListModel::ColumnCount() const {
+int ListModel::Columns() const {
     return static_cast<int>(columns_.size());
 }
 
@@ -113,18 +113,7 @@ QString ListModel::ColumnCaption(int column) const {
     return columns_[static_cast<std::size_t>(column)].caption;
 }
 
-int ListModel::ColumnWidthTwips(int column) const {
-    CheckColumn(column);
-    return columns_[static_cast<std::size_t>(column)].widthTwips;
-}
-
-void ListModel::SetColumnWidthTwips(int column, int widthTwips) {
-    CheckColumn(column);
-    columns_[static_cast<std::size_t>(column)].widthTwips = widthTwips;
-    emit headerDataChanged(Qt::Horizontal, column, column);
-}
-
-int ListModel::RowCount() const {
+int ListModel::Size() const {
     return static_cast<int>(checked_.size());
 }
 
@@ -133,7 +122,7 @@ int ListModel::AppendRow(const QString& text) {
 }
 
 int ListModel::AppendRowUtf8(std::string_view text) {
-    const int row = RowCount();
+    const int row = Size();
     if (row == std::numeric_limits<int>::max()) {
         throw std::length_error("The list is full.");
     }
@@ -155,7 +144,7 @@ int ListModel::AppendRowUtf8(std::string_view text, std::string_view subItem) {
 }
 
 int ListModel::AppendRows(RowBlock&& block) {
-    const int first = RowCount();
+    const int first = Size();
     const std::size_t count = block.Size();
     if (count == 0) {
         return first;
@@ -183,11 +172,11 @@ int ListModel::AppendRows(RowBlock&& block) {
 
 void ListModel::ShowPendingRows() {
     showQueued_ = false;
-    if (shown_ >= RowCount()) {
+    if (shown_ >= Size()) {
         return;
     }
-    beginInsertRows({}, shown_, RowCount() - 1);
-    shown_ = RowCount();
+    beginInsertRows({}, shown_, Size() - 1);
+    shown_ = Size();
     endInsertRows();
 }
 
@@ -266,7 +255,7 @@ int ListModel::SetCheckedWhereText(std::string_view text, bool checked) {
     int first = -1;
     int last = -1;
     int count = 0;
-    for (int row = 0; row < RowCount(); ++row) {
+    for (int row = 0; row < Size(); ++row) {
         const Span& span = Cell(row, 0);
         if (span.length == text.size() &&
             (span.length == 0 || std::string_view(pool_.At(span), span.length) == text)) {
@@ -305,17 +294,17 @@ void ListModel::RemoveRow(int row) {
         pool_.Clear();
         garbage_ = 0;
     }
-    shown_ = RowCount();
+    shown_ = Size();
     endRemoveRows();
 }
 
 void ListModel::Clear() {
-    if (RowCount() == 0) {
+    if (Size() == 0) {
         return;
     }
     // A removal, not a model reset, so views keep their column widths.
     ShowPendingRows();
-    beginRemoveRows({}, 0, RowCount() - 1);
+    beginRemoveRows({}, 0, Size() - 1);
     cells_.Release();
     std::vector<bool>().swap(checked_);
     pool_.Clear();
@@ -339,7 +328,7 @@ int ListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ColumnCount();
+    return parent.isValid() ? 0 : Columns();
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
@@ -376,13 +365,10 @@ Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && section >= 0 && section < ColumnCount()) {
+    if (orientation == Qt::Horizontal && section >= 0 && section < Columns()) {
         const Column& column = columns_[static_cast<std::size_t>(section)];
         if (role == Qt::DisplayRole) {
             return column.caption;
-        }
-        if (role == kWidthTwipsRole) {
-            return column.widthTwips;
         }
         return {};
     }

@@ -18,7 +18,7 @@ namespace fennaway {
 
 class RowBlock;
 
-// The model behind both lists: columns with captions and widths, rows with a text, sub-items
+// The model behind both lists: columns with captions, rows with a text, sub-items
 // and (when checkable) a tick box. Positions are 0-based here; a position beyond the row
 // count throws std::out_of_range. Row references are QPersistentModelIndex.
 class ListModel : public QAbstractTableModel {
@@ -26,16 +26,14 @@ class ListModel : public QAbstractTableModel {
 public:
     explicit ListModel(bool checkable, QObject* parent = nullptr);
 
-    // headerData role that answers a column's width in twips (int).
-    static constexpr int kWidthTwipsRole = Qt::UserRole + 1;
-
-    void AddColumn(const QString& caption, int widthTwips);
-    int ColumnCount() const;
+    // Widths are the views' business: the model holds captions only.
+    void AddColumn(const QString& caption);
+    // How many columns and rows the list holds; Qt's rowCount() answers the rows the views
+    // have been told of so far.
+    int Columns() const;
     QString ColumnCaption(int column) const;
-    int ColumnWidthTwips(int column) const;
-    void SetColumnWidthTwips(int column, int widthTwips);
 
-    int RowCount() const;
+    int Size() const;
     // Appends an unticked row with `text` in column 0 and empty sub-items; returns its position.
     int AppendRow(const QString& text);
     // The same for UTF-8 text, which the list keeps as it comes (a run appends its rows so).
@@ -86,7 +84,6 @@ private:
     using Span = TextPool::Span;
     struct Column {
         QString caption;
-        int widthTwips = 0;
     };
 
     void EmitChanged(int row, int column, const QList<int>& roles);

@@ -11,7 +11,7 @@ DragScroll DragScrollBands(int cursorY, int viewportHeight, int rowHeight) {
 RowDragStep DragRowOver(ListModel& model, QPersistentModelIndex& dragged, int hoverRow,
                         DragScroll scroll) {
     const int draggedRow = ListModel::PositionOf(dragged);
-    if (draggedRow < 0 || hoverRow < 0 || hoverRow >= model.RowCount())
+    if (draggedRow < 0 || hoverRow < 0 || hoverRow >= model.Size())
         return {};
     const QString kept = model.Text(draggedRow);
     const QString hovered = model.Text(hoverRow);
@@ -25,7 +25,7 @@ RowDragStep DragRowOver(ListModel& model, QPersistentModelIndex& dragged, int ho
     step.selectRow = hoverRow;
     if (scroll.up && hoverRow > 0)
         step.revealRow = hoverRow - 1;
-    else if (scroll.down && hoverRow + 1 < model.RowCount())
+    else if (scroll.down && hoverRow + 1 < model.Size())
         step.revealRow = hoverRow + 1;
     return step;
 }

@@ -2,9 +2,9 @@
 
 #include "ui/WindowPointer.h"
 
-#include <QString>
-
 namespace fennaway {
+
+class ProgressIndicator;
 
 // What a long operation needs of the main window.
 class WindowSurface {
@@ -12,15 +12,15 @@ public:
     virtual ~WindowSurface() = default;
     virtual PointerState Pointer() const = 0;
     virtual void SetPointer(PointerState state) = 0;
-    virtual void SetProgressValue(int value) = 0;
-    virtual void SetProgressText(const QString& text) = 0;
+    // The window's progress bar, which the run and the exports drive.
+    virtual ProgressIndicator& Progress() = 0;
     // True once the window has been closed: loops stop where they stand.
     virtual bool Closed() const = 0;
 
     // Long operations overlap in any order (an export started during a run ends before it, a
-    // run started during an export ends before that): the busy pointer is a count of holds,
-    // set by the first and cleared only by the last, so the handlers that wait for it keep
-    // waiting while any of them is under way. Take holds through BusyPointerHold.
+    // run started during an export ends before that): busy is a count of holds, the pointer
+    // set by the first and cleared only by the last, so the handlers that wait for IsBusy()
+    // keep waiting while any of them is under way. Take holds through BusyPointerHold.
     void HoldBusyPointer() {
         if (busyHolds_++ == 0 || Pointer() != PointerState::Busy)
             SetPointer(PointerState::Busy);
@@ -29,7 +29,9 @@ public:
         if (busyHolds_ > 0 && --busyHolds_ == 0)
             SetPointer(PointerState::Default);
     }
-    int BusyPointerHolds() const { return busyHolds_; }
+    // Whether a long operation is under way. Asked here, not of the pointer's shape, which
+    // the hover handlers also set.
+    bool IsBusy() const { return busyHolds_ > 0; }
 
 private:
     int busyHolds_ = 0;

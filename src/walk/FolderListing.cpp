@@ -1,7 +1,7 @@
 #include "walk/FolderListing.h"
 
-#include "exif/TextDecoding.h"
 #include "platform/posix/FileAttributes.h"
+#include "shared/Utf8.h"
 #include "shared/Wildcard.h"
 
 #include <cstdint>
@@ -46,7 +46,7 @@ void FolderNames::ReadBatch(PackedNames& names) {
         }
         if ((!after_.empty() && !NameOrderLess(after_, name)) ||
             (!before.empty() && !NameOrderLess(name, before)) || !WildcardMatch(name, pattern_) ||
-            !exif::IsValidUtf8(name)) {
+            !IsValidUtf8(name)) {
             continue;
         }
         found.Add(name);

@@ -3,18 +3,13 @@
 #include "platform/posix/FileAttributes.h"
 #include "shared/PathNames.h"
 #include "walk/FolderListing.h"
+#include "walk/SkipRules.h"
 
 namespace fennaway {
 
-namespace {
-
-constexpr int kHiddenArchiveFile = attribute::kHidden | attribute::kArchive;
-
-} // namespace
-
 FolderList FolderTree(const std::string& folder, ScanHost& host) {
     FolderList folders{{folder + '/'}};
-    GetSubDirectories2016(folders, true, host);
+    AppendSubFolders(folders, host);
     return folders;
 }
 
@@ -58,7 +53,7 @@ bool ScannedFiles::Next(std::string& path) {
             }
             const std::string name(batch_[nextName_++]);
             bool skip = false;
-            step_(124, [&] { skip = name.starts_with('~'); });
+            step_(124, [&] { skip = IsEditorLockName(name); });
             if (skip) {
                 continue;
             }
@@ -66,9 +61,7 @@ bool ScannedFiles::Next(std::string& path) {
             step_(126, [&] { file = folder_ + '/' + name; });
             bool taken = false;
             step_(128, [&] {
-                // Only a hidden name can give that word; others need no attribute read.
-                if (IsExistingFile(file) &&
-                    (!IsHiddenName(name) || FileAttributes(file) != kHiddenArchiveFile)) {
+                if (IsExistingFile(file) && !IsWritableHiddenFile(file, name)) {
                     path = FixPathSlashes(file);
                     taken = true;
                 }

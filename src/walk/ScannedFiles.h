@@ -16,10 +16,10 @@ using StepRunner = std::function<void(int step, const std::function<void()>& bod
 FolderList FolderTree(const std::string& folder, ScanHost& host);
 
 // The path of each file of each entry of `folders` that matches `pattern`, in folder-list
-// order and one at a time, leaving out names that begin with "~", files that do not open for
-// attribute access and files whose attribute word is exactly 34 (hidden, writable). Paths
-// have their doubled separators repaired. No more than a batch of one folder's names is held
-// at once. `folders`, `step` and `host` must outlive it.
+// order and one at a time, leaving out what SkipRules.h names (editor locks, writable hidden
+// files) and files that do not open for attribute access. Paths have their doubled separators
+// repaired. No more than a batch of one folder's names is held at once. `folders`, `step` and
+// `host` must outlive it.
 class ScannedFiles {
 public:
     ScannedFiles(const FolderList& folders, std::string pattern, const StepRunner& step,

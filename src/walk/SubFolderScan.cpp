@@ -1,37 +1,16 @@
 #include "walk/SubFolderScan.h"
 
-#include "exif/TextDecoding.h"
 #include "platform/posix/FileAttributes.h"
 #include "platform/posix/FileSystemKind.h"
+#include "platform/posix/SubFolders.h"
+#include "walk/SkipRules.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <exception>
-#include <span>
-#include <unordered_set>
 
 namespace fennaway {
 
 namespace {
-
-// Attribute words compared as whole values: a writable hidden system folder (a trash), and a
-// writable link to a folder named like one.
-constexpr int kHiddenSystemFolder = attribute::kHidden | attribute::kSystem | attribute::kDirectory;
-constexpr int kHiddenSystemFolderLink = kHiddenSystemFolder | attribute::kReparsePoint;
-
-bool SearchedByAttributes(const std::string& folder) {
-    if (IsRootFolder(folder)) {
-        return true;
-    }
-    const int attributes = FileAttributes(folder);
-    return attributes != kHiddenSystemFolder && attributes != kHiddenSystemFolderLink;
-}
-
-struct IdentityHash {
-    std::size_t operator()(const FolderIdentity& id) const {
-        return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^ id.device);
-    }
-};
 
 std::string Description(std::exception_ptr failure) {
     try {
@@ -56,7 +35,7 @@ public:
                 step_ = 108;
                 offLimits = IsOffLimitsFolder(folderList[i].path.c_str());
                 for (const FolderIdentity& folder : FoldersOnRealPath(folderList[i].path)) {
-                    seen_.insert(folder);
+                    searched_.Insert(folder);
                 }
                 return false;
             });
@@ -68,7 +47,7 @@ public:
         }
     }
 
-    void Run(FolderList& folderList, bool recursive) {
+    void Run(FolderList& folderList) {
         FolderList found;
         for (std::size_t i = 0; i < folderList.size() && !stopped_;) {
             const bool removed = Guarded([&] { return SearchEntry(folderList, i, found); });
@@ -80,8 +59,8 @@ public:
             return;
         }
         step_ = 150;
-        if (recursive && !found.empty()) {
-            Run(found, true);
+        if (!found.empty()) {
+            Run(found);
         }
         for (FolderListEntry& folder : found) {
             if (stopped_) {
@@ -97,7 +76,7 @@ public:
                     return false;
                 }
                 step_ = 158;
-                if (SearchedByAttributes(folder.path)) {
+                if (!IsWritableTrashFolder(folder.path)) {
                     step_ = 160;
                     folderList.push_back(std::move(folder));
                 }
@@ -134,7 +113,7 @@ private:
             return false;
         }
         step_ = 110;
-        if (TextLength(folder) >= kPathLimit) {
+        if (IsTooLongToSearch(folder)) {
             return false;
         }
         step_ = 114;
@@ -142,28 +121,26 @@ private:
             return false;
         }
         step_ = 116;
-        if (!SearchedByAttributes(folder)) {
+        if (IsWritableTrashFolder(folder)) {
             return false;
         }
         step_ = 118;
         const SubFolderListing listing = ListSubFolders(folder);
-        seen_.insert(listing.self);
+        searched_.Insert(listing.self);
         for (const SubFolder& sub : listing.folders) {
             step_ = 120;
             if (!Yield()) {
                 return false;
             }
             step_ = 124;
-            const std::string& name = sub.name;
-            if (TextLength(name) >= kPathLimit || HasUnsafeCharacters(name) ||
-                name.find('?') != std::string::npos || name == "." || name == "..") {
+            if (IsSkippedFolderName(sub.name)) {
                 continue;
             }
-            if (!seen_.insert(sub.identity).second) {
+            if (!searched_.Insert(sub.identity)) {
                 continue; // reached before by another path, or on the way here
             }
             step_ = 132;
-            found.push_back({folder + name + '/'});
+            found.push_back({folder + sub.name + '/'});
         }
         if (listing.failure == ListingFailure::PermissionDenied ||
             listing.failure == ListingFailure::PathNotFound) {
@@ -183,49 +160,15 @@ private:
     ScanHost& host_;
     int step_ = 100;
     bool stopped_ = false;
-    std::unordered_set<FolderIdentity, IdentityHash> seen_;
+    SearchedFolders searched_;
 };
 
 } // namespace
 
-void GetSubDirectories2016(FolderList& folderList, bool recursive, ScanHost& host) {
+void AppendSubFolders(FolderList& folderList, ScanHost& host) {
     Walk walk(host);
     walk.Begin(folderList);
-    walk.Run(folderList, recursive);
-}
-
-bool HasUnsafeCharacters(std::string_view name) {
-    if (!exif::IsValidUtf8(name)) {
-        return true; // it would decode to U+FFFD
-    }
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
-    for (std::size_t i = 0; i < name.size();) {
-        const std::uint8_t lead = bytes[i];
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t n = 1; n < length; ++n) {
-            code = (code << 6) | (bytes[i + n] & 0x3F);
-        }
-        if (code < 32 || (code >= 127 && code <= 159) || code == U'?' || code == 0xFFFD) {
-            return true;
-        }
-        i += length;
-    }
-    return false;
-}
-
-bool IsRootFolder(std::string_view path) {
-    return !path.empty() && std::all_of(path.begin(), path.end(), [](char c) { return c == '/'; });
-}
-
-std::size_t TextLength(std::string_view text) {
-    std::size_t units = 0;
-    for (const char c : text) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        units += (byte & 0xC0) != 0x80 ? 1 : 0; // one per character
-        units += byte >= 0xF0 ? 1 : 0;          // and a surrogate pair beyond U+FFFF
-    }
-    return units;
+    walk.Run(folderList);
 }
 
 } // namespace fennaway

@@ -1,8 +1,8 @@
 // The cell escapes of the rows and of JSON, which copy runs of plain bytes whole, against
 // the same rules applied a byte at a time.
 #include "cli/OutputFormats.h"
-#include "exif/TextDecoding.h"
 #include "rows/ResultRows.h"
+#include "shared/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ std::string JsonByByte(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            const std::size_t n = fennaway::exif::Utf8SequenceLength(
+            const std::size_t n = fennaway::Utf8SequenceLength(
                 {reinterpret_cast<const std::uint8_t*>(text.data()) + i, text.size() - i});
             out += n == 0 ? std::string("\xEF\xBF\xBD") : text.substr(i, n);
             i += n == 0 ? 1 : n;

@@ -62,14 +62,14 @@ bool StartDisplay() {
 struct ShownWindow {
     explicit ShownWindow(const QString& folder)
         : w(folder, Services{&dialogs, &fileDialogs, &shell, &settings}) {
-        w.Form_Load();
+        w.load();
         w.show();
     }
     FakeDialogs dialogs;
     FakeFileDialogs fileDialogs;
     FakeShell shell;
     Settings settings;
-    Form1 w;
+    MainWindow w;
 };
 
 class ClipboardHandOverTest : public ::testing::Test {
@@ -124,15 +124,15 @@ protected:
 TEST_F(ClipboardHandOverTest, ClosingHidesTheWindowAndHandsTheCopiedTextToTheManager) {
     StartManager();
     ShownWindow shown(scratch.path());
-    Form1& w = shown.w;
+    MainWindow& w = shown.w;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    ListModel& results = w.ResultsModel();
+    ListModel& results = w.resultsModel();
     for (const auto& [tag, value] : {std::pair{"Make:", "Acme"}, {"UserComment:", "Ключ ✓ 😀"}}) {
         const int at = results.AppendRow(QString::fromUtf8(tag));
         results.SetSubItem(at, 1, QString::fromUtf8(value));
         results.SetChecked(at, true);
     }
-    w.PushButton6_Click();
+    w.copyToClipboard();
     const QString copied = QGuiApplication::clipboard()->text();
     ASSERT_TRUE(copied.contains(QString::fromUtf8("Ключ ✓ 😀")));
 
@@ -144,7 +144,7 @@ TEST_F(ClipboardHandOverTest, ClosingHidesTheWindowAndHandsTheCopiedTextToTheMan
     QCoreApplication::processEvents();
     int exits = 0;
     int turnsAtExit = -1;
-    w.SetExitHandler([&] {
+    w.setExitHandler([&] {
         ++exits;
         turnsAtExit = turns;
     });
@@ -164,12 +164,12 @@ TEST_F(ClipboardHandOverTest, WithoutOurTextOnTheClipboardTheManagerIsNotAsked) 
         StartManager();
         QGuiApplication::clipboard()->clear();
         ShownWindow shown(scratch.path());
-        Form1& w = shown.w;
+        MainWindow& w = shown.w;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         if (copiedElsewhere) {
-            w.ResultsModel().AppendRow("Make:");
-            w.ResultsModel().SetChecked(0, true);
-            w.PushButton6_Click();
+            w.resultsModel().AppendRow("Make:");
+            w.resultsModel().SetChecked(0, true);
+            w.copyToClipboard();
             // xclip owns the clipboard once it returns; our event loop never heard of it.
             QProcess xclip;
             xclip.start("xclip", {"-selection", "clipboard", "-i"});
@@ -193,7 +193,7 @@ TEST_F(ClipboardHandOverTest, WithoutOurTextOnTheClipboardTheManagerIsNotAsked) 
         }
         int exits = 0;
         bool visibleAtExit = false;
-        w.SetExitHandler([&] {
+        w.setExitHandler([&] {
             ++exits;
             visibleAtExit = w.isVisible();
         });

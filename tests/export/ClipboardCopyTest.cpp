@@ -1,8 +1,7 @@
 #include "export/ClipboardCopy.h"
 #include "export/ReportFixture.h"
 #include "platform/Yield.h"
-#include "support/FakeClipboard.h"
-#include "support/FakeDialogs.h"
+#include "support/FeatureKit.h"
 #include "support/QtApp.h"
 
 #include <QTimer>
@@ -27,12 +26,11 @@ protected:
     }
     void TearDown() override { SetYieldEveryCall(false); }
 
-    void Click(const ListModel& list) {
-        CopyResultsToClipboard(list, clipboard, dialogs, reporter, QStringLiteral("Fennaway"));
-    }
+    void Click(const ListModel& list) { CopyResultsToClipboard(kit.Context(&reporter), list); }
 
-    FakeClipboard clipboard;
-    FakeDialogs dialogs;
+    FeatureKit kit;
+    FakeClipboard& clipboard = kit.clipboard;
+    FakeDialogs& dialogs = kit.dialogs;
     RecordingReporter reporter;
 };
 

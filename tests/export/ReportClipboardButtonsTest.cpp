@@ -1,6 +1,6 @@
 // The two export buttons of the real window, pressed with the mouse.
 #include "export/ReportFixture.h"
-#include "gui/FormFixture.h"
+#include "gui/WindowFixture.h"
 #include "ui/CaptionProgressBar.h"
 
 #include <QClipboard>
@@ -13,7 +13,7 @@ namespace {
 
 using namespace reports;
 
-using ReportClipboardButtonsTest = FormFixture;
+using ReportClipboardButtonsTest = WindowFixture;
 
 void FillResults(ListModel& results) {
     const Row rows[] = {
@@ -26,30 +26,30 @@ void FillResults(ListModel& results) {
 }
 
 TEST_F(ReportClipboardButtonsTest, SaveWritesTheReportAndLeavesBarAndPointerAtRest) {
-    Form1& w = LoadedForm();
+    MainWindow& w = LoadedWindow();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    FillResults(w.ResultsModel());
+    FillResults(w.resultsModel());
     QTemporaryDir out;
     fileDialogs.saveResults.push_back(out.filePath("results"));
 
-    QTest::mouseClick(w.PushButton(1), Qt::LeftButton);
+    QTest::mouseClick(w.button(MainWindow::Button::SaveTextReport), Qt::LeftButton);
     EXPECT_EQ(ReadAll(out.filePath("results")), "Tag          \tValue        \t\r\n"
                                                 "FILE         \t/photos/a.jpg\t\r\n"
                                                 "ExposureTime:\t1/60         \t\r\n");
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(w.Pointer(), PointerState::Default);
-    EXPECT_EQ(w.ProgressBar1()->value(), 0);
-    EXPECT_EQ(w.ProgressBar1()->text(), "Progress Bar");
+    EXPECT_EQ(w.progressBar()->value(), 0);
+    EXPECT_EQ(w.progressBar()->text(), "Progress Bar");
 }
 
 TEST_F(ReportClipboardButtonsTest, CopyPutsPlainTextOnTheDesktopClipboard) {
-    Form1& w = LoadedForm();
+    MainWindow& w = LoadedWindow();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    FillResults(w.ResultsModel());
+    FillResults(w.resultsModel());
 
-    QTest::mouseClick(w.PushButton(6), Qt::LeftButton);
+    QTest::mouseClick(w.button(MainWindow::Button::CopyToClipboard), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               "FILE         \t/photos/a.jpg\r\nExposureTime:\t1/60\r\n");
     ASSERT_EQ(dialogs.messages.size(), 1u);

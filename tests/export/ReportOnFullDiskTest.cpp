@@ -140,9 +140,7 @@ TEST_F(ReportOnFullDiskTest, AFileSizeLimitKeepsTheOldFileAndNamesTheReason) {
                 const rlimit rl{room, room};
                 return ::setrlimit(RLIMIT_FSIZE, &rl) == 0;
             },
-            [&](ErrorReporter& reporter) {
-                SaveListviewProperlySpaced(*list, target, nullptr, reporter);
-            });
+            [&](ErrorReporter& reporter) { WriteTextReport(*list, target, nullptr, reporter); });
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_EQ(reports[0].step, limit.step);
         EXPECT_EQ(reports[0].description, QString::fromUtf8(std::strerror(EFBIG)));
@@ -175,7 +173,7 @@ TEST_F(ReportOnFullDiskTest, AFullTmpfsKeepsTheOldFileAndNamesTheReason) {
             ASSERT_TRUE(fill.resize(std::max<qint64>(0, fill.size() - limit.roomKiB * kKiB)));
         }
         RecordingReporter reporter;
-        SaveListviewProperlySpaced(*ReportOf(limit.reportKiB), target, nullptr, reporter);
+        WriteTextReport(*ReportOf(limit.reportKiB), target, nullptr, reporter);
         ASSERT_EQ(reporter.reports.size(), 1u);
         EXPECT_EQ(reporter.reports[0].step, limit.step);
         EXPECT_EQ(reporter.reports[0].description, QString::fromUtf8(std::strerror(ENOSPC)));
@@ -204,7 +202,7 @@ TEST_F(ReportOnFullDiskTest, AWritableFileInAFolderThatIsNotIsReplacedInPlace) {
 
     const auto list = ResultsList({{"Make:", "Acme"}});
     const auto write = [&](ErrorReporter& reporter) {
-        SaveListviewProperlySpaced(*list, target, nullptr, reporter);
+        WriteTextReport(*list, target, nullptr, reporter);
     };
     std::vector<ReportedFailure> reports;
     if (root) {

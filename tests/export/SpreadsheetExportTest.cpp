@@ -1,4 +1,4 @@
-#include "gui/FormFixture.h"
+#include "gui/WindowFixture.h"
 #include "support/FakeSpreadsheet.h"
 
 #include "platform/Spreadsheet.h"
@@ -40,25 +40,26 @@ std::vector<QString> Calls(const std::vector<QString>& log) {
 const std::vector<QString> kShown = {"start", "release", "start",   "workbook",
                                      "cell",  "fit",     "visible", "release"};
 
-class SpreadsheetExportTest : public FormFixture {
+class SpreadsheetExportTest : public WindowFixture {
 protected:
     void SetUp() override {
-        FormFixture::SetUp();
+        WindowFixture::SetUp();
         UseSpreadsheet(sheet);
     }
 
     void UseSpreadsheet(Spreadsheet& spreadsheet) {
-        form = std::make_unique<Form1>(programDir.path(), Services{.dialogs = &dialogs,
-                                                                   .fileDialogs = &fileDialogs,
-                                                                   .shell = &shell,
-                                                                   .settings = &settings,
-                                                                   .spreadsheet = &spreadsheet});
-        form->SetExitHandler([this] { ++exits; });
-        form->Form_Load();
+        mainWindow =
+            std::make_unique<MainWindow>(programDir.path(), Services{.dialogs = &dialogs,
+                                                                     .fileDialogs = &fileDialogs,
+                                                                     .shell = &shell,
+                                                                     .settings = &settings,
+                                                                     .spreadsheet = &spreadsheet});
+        mainWindow->setExitHandler([this] { ++exits; });
+        mainWindow->load();
     }
 
     void Fill(const std::vector<Row>& rows) {
-        ListModel& m = form->ResultsModel();
+        ListModel& m = mainWindow->resultsModel();
         for (const Row& row : rows) {
             const int r = m.AppendRow(row.tag);
             m.SetSubItem(r, 1, row.value);
@@ -121,16 +122,16 @@ TEST_F(SpreadsheetExportTest, SheetRowIsListPositionPlusOneWithEqualsSignsDroppe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sheet = FakeSpreadsheet();
-        form->ResultsModel().Clear();
+        mainWindow->resultsModel().Clear();
         dialogs.messages.clear();
         Fill(c.rows);
 
-        form->PushButton13_Click();
+        mainWindow->saveSpreadsheet();
 
         EXPECT_EQ(sheet.cells, c.cells);
         EXPECT_EQ(Calls(sheet.log), kShown);
         EXPECT_TRUE(dialogs.messages.empty());
-        EXPECT_EQ(form->Pointer(), PointerState::Default);
+        EXPECT_EQ(mainWindow->Pointer(), PointerState::Default);
     }
 }
 
@@ -146,11 +147,11 @@ TEST_F(SpreadsheetExportTest, ClickWritesCellByCellInOrderUnderABusyPointerWhile
         if (call == "cell")
             turnsAtCell.push_back(turns);
         if (call == "cell" || call == "fit" || call == "visible")
-            pointers.push_back(form->Pointer());
+            pointers.push_back(mainWindow->Pointer());
     };
-    form->show();
+    mainWindow->show();
 
-    QTest::mouseClick(form->PushButton(13), Qt::LeftButton);
+    QTest::mouseClick(mainWindow->button(MainWindow::Button::SaveSpreadsheet), Qt::LeftButton);
 
     using C = FakeSpreadsheet::Cell;
     EXPECT_EQ(sheet.cellOrder, (std::vector<C>{{1, 1}, {1, 2}, {2, 1}, {2, 2}, {4, 1}, {4, 2}}));
@@ -160,7 +161,7 @@ TEST_F(SpreadsheetExportTest, ClickWritesCellByCellInOrderUnderABusyPointerWhile
     for (std::size_t i = 1; i < turnsAtCell.size(); ++i)
         EXPECT_GT(turnsAtCell[i], turnsAtCell[i - 1]) << "cell " << i;
     EXPECT_EQ(pointers, std::vector<PointerState>(8, PointerState::Busy));
-    EXPECT_EQ(form->Pointer(), PointerState::Default);
+    EXPECT_EQ(mainWindow->Pointer(), PointerState::Default);
     EXPECT_EQ(Calls(sheet.log), kShown);
 }
 
@@ -170,31 +171,31 @@ TEST_F(SpreadsheetExportTest, NotInstalledGivesBothMessagesInOrderAndNothingElse
         sheet = FakeSpreadsheet();
         sheet.missing = true;
         dialogs.messages.clear();
-        form->ResultsModel().Clear();
+        mainWindow->resultsModel().Clear();
         if (withRows)
             Fill({{"Make:", "Acme", true}});
         std::vector<PointerState> pointers;
-        dialogs.onMessage = [&](const MessageCall&) { pointers.push_back(form->Pointer()); };
+        dialogs.onMessage = [&](const MessageCall&) { pointers.push_back(mainWindow->Pointer()); };
 
-        form->PushButton13_Click();
+        mainWindow->saveSpreadsheet();
 
         EXPECT_EQ(MessageTexts(), (std::vector<QString>{kTestMessage, kButtonMessage}));
         for (const MessageCall& call : dialogs.messages) {
-            EXPECT_EQ(call.title, form->AppTitle());
+            EXPECT_EQ(call.title, mainWindow->appTitle());
             EXPECT_EQ(call.buttons, MessageButtons::Ok);
             EXPECT_EQ(call.icon, MessageIcon::None);
         }
         EXPECT_EQ(sheet.log, std::vector<QString>{"start"});
         EXPECT_EQ(pointers, std::vector<PointerState>(2, PointerState::Default));
-        EXPECT_EQ(form->Pointer(), PointerState::Default);
+        EXPECT_EQ(mainWindow->Pointer(), PointerState::Default);
     }
 }
 
 TEST_F(SpreadsheetExportTest, EmptyListDoesNothingVisibleAndLeavesNoInstanceRunning) {
-    form->PushButton13_Click();
+    mainWindow->saveSpreadsheet();
     EXPECT_EQ(sheet.log, (std::vector<QString>{"start", "release"}));
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_EQ(form->Pointer(), PointerState::Default);
+    EXPECT_EQ(mainWindow->Pointer(), PointerState::Default);
 }
 
 TEST_F(SpreadsheetExportTest, AWorkbookThatCannotBeMadeIsReportedOnceAndTheExportStops) {
@@ -233,14 +234,14 @@ TEST_F(SpreadsheetExportTest, AWorkbookThatCannotBeMadeIsReportedOnceAndTheExpor
         sheet.failAddWorkbook = c.failAddWorkbook;
         sheet.failCellNumber = c.failCellNumber;
         dialogs.messages.clear();
-        form->ResultsModel().Clear();
+        mainWindow->resultsModel().Clear();
         FillNumbered(5);
 
-        form->PushButton13_Click();
+        mainWindow->saveSpreadsheet();
 
         EXPECT_EQ(MessageTexts(), std::vector<QString>{c.box});
         EXPECT_EQ(Calls(sheet.log), c.calls);
-        EXPECT_EQ(form->Pointer(), PointerState::Default);
+        EXPECT_EQ(mainWindow->Pointer(), PointerState::Default);
     }
 }
 
@@ -248,17 +249,17 @@ TEST_F(SpreadsheetExportTest, ClearingTheResultsDuringTheExportIsReportedOnceAnd
     FillNumbered(50);
     sheet.onCall = [&](const QString& call) {
         if (call == "cell" && sheet.cellOrder.back() == FakeSpreadsheet::Cell{2, 1})
-            QTimer::singleShot(0, form.get(), [this] { form->PushButton5_Click(); });
+            QTimer::singleShot(0, mainWindow.get(), [this] { mainWindow->clearResults(); });
     };
 
-    form->PushButton13_Click();
+    mainWindow->saveSpreadsheet();
 
-    EXPECT_EQ(form->ResultsModel().RowCount(), 0);
+    EXPECT_EQ(mainWindow->resultsModel().Size(), 0);
     EXPECT_EQ(MessageTexts(), std::vector<QString>{ErrorAt(128, "Index out of bounds")});
     EXPECT_EQ(Calls(sheet.log),
               (std::vector<QString>{"start", "release", "start", "workbook", "cell", "release"}));
     EXPECT_EQ(sheet.cellOrder.size(), 3u);
-    EXPECT_EQ(form->Pointer(), PointerState::Default);
+    EXPECT_EQ(mainWindow->Pointer(), PointerState::Default);
 }
 
 TEST_F(SpreadsheetExportTest, RowsBeyondTheSheetAreNamedOnceAndWhatFitsIsShown) {
@@ -279,15 +280,15 @@ TEST_F(SpreadsheetExportTest, RowsBeyondTheSheetAreNamedOnceAndWhatFitsIsShown) 
         sheet = FakeSpreadsheet();
         sheet.sheetRows = 4;
         dialogs.messages.clear();
-        form->ResultsModel().Clear();
+        mainWindow->resultsModel().Clear();
         FillNumbered(6, c.unticked);
 
-        form->PushButton13_Click();
+        mainWindow->saveSpreadsheet();
 
         EXPECT_EQ(MessageTexts(), c.boxes);
         EXPECT_EQ(sheet.cells.rbegin()->first, (FakeSpreadsheet::Cell{c.lastSheetRow, 2}));
         EXPECT_EQ(Calls(sheet.log), kShown);
-        EXPECT_EQ(form->Pointer(), PointerState::Default);
+        EXPECT_EQ(mainWindow->Pointer(), PointerState::Default);
     }
 }
 
@@ -302,7 +303,7 @@ TEST_F(SpreadsheetExportTest, TextsLongerThanACellHoldsAreCutNamedOnceAndTheExpo
           {"Maker:", a32767.left(32766) + smiley + "z", true},
           {a32767 + "t", "v", true}});
 
-    form->PushButton13_Click();
+    mainWindow->saveSpreadsheet();
 
     const QString box = ErrorAt(128, "Results row 2 holds a text longer than the 32767 characters "
                                      "a cell holds; it is cut to fit, as is every such text after "
@@ -315,7 +316,7 @@ TEST_F(SpreadsheetExportTest, TextsLongerThanACellHoldsAreCutNamedOnceAndTheExpo
     EXPECT_EQ(sheet.cells.at({5, 2}), a32767.left(32766));
     EXPECT_EQ(sheet.cells.at({6, 1}), a32767);
     EXPECT_EQ(sheet.cells.at({6, 2}), "v");
-    EXPECT_EQ(form->Pointer(), PointerState::Default);
+    EXPECT_EQ(mainWindow->Pointer(), PointerState::Default);
 
     // The spreadsheet itself takes what was cut: a workbook is written and handed on.
     QTemporaryDir bin, temp;
@@ -333,12 +334,12 @@ TEST_F(SpreadsheetExportTest, TextsLongerThanACellHoldsAreCutNamedOnceAndTheExpo
     UseSpreadsheet(calc);
     Fill({{"Maker:", a32767.left(32766) + smiley + smiley, true}});
     dialogs.messages.clear();
-    form->PushButton13_Click();
+    mainWindow->saveSpreadsheet();
     qputenv("PATH", path);
     EXPECT_EQ(MessageTexts().size(), 1u);
     ASSERT_EQ(opened.size(), 3);
     EXPECT_GT(QFileInfo(opened[2]).size(), 0);
-    form.reset(); // before `calc` goes
+    mainWindow.reset(); // before `calc` goes
 }
 
 TEST_F(SpreadsheetExportTest, WithNoSpreadsheetProgramOnPathBothMessagesComeInOrder) {
@@ -350,12 +351,12 @@ TEST_F(SpreadsheetExportTest, WithNoSpreadsheetProgramOnPathBothMessagesComeInOr
     UseSpreadsheet(calc);
     Fill({{"Make:", "Acme", true}});
 
-    form->PushButton13_Click();
+    mainWindow->saveSpreadsheet();
     qputenv("PATH", path);
 
     EXPECT_EQ(MessageTexts(), (std::vector<QString>{kTestMessage, kButtonMessage}));
     EXPECT_FALSE(QFileInfo::exists(calc.WorkbookFolder()));
-    form.reset(); // before `calc` goes
+    mainWindow.reset(); // before `calc` goes
 }
 
 } // namespace

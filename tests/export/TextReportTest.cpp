@@ -1,7 +1,7 @@
 #include "export/TextReport.h"
 #include "export/ReportFixture.h"
 #include "platform/Yield.h"
-#include "support/FakeFileDialogs.h"
+#include "support/FeatureKit.h"
 #include "support/QtApp.h"
 
 #include <QSaveFile>
@@ -29,7 +29,7 @@ protected:
     QString Path(const QString& name) const { return dir.filePath(name); }
 
     QByteArray Write(const ListModel& list, const QString& name = QStringLiteral("r.txt")) {
-        SaveListviewProperlySpaced(list, Path(name), &progress, reporter);
+        WriteTextReport(list, Path(name), &progress, reporter);
         return ReadAll(Path(name));
     }
 
@@ -88,7 +88,7 @@ TEST_F(TextReportTest, ProgressRunsThroughItsValuesAndCaptionsFor2500Rows) {
         rows[999].checked = row1000Checked;
         const auto list = ResultsList(rows);
         progress.events.clear();
-        SaveListviewProperlySpaced(*list, Path("r"), &progress, reporter);
+        WriteTextReport(*list, Path("r"), &progress, reporter);
         ASSERT_TRUE(reporter.reports.empty());
 
         // The caption names the file without its folder.
@@ -125,16 +125,17 @@ TEST_F(TextReportTest, ProgressRunsThroughItsValuesAndCaptionsFor2500Rows) {
 
 TEST_F(TextReportTest, SaveDialogNamesTheFileAsTypedAndCancelWritesNothing) {
     const auto list = ResultsList({{"Make:", "Acme"}});
-    FakeFileDialogs fileDialogs;
-    RecordingWindow window;
+    FeatureKit kit;
+    FakeFileDialogs& fileDialogs = kit.fileDialogs;
+    const FakeWindow& window = kit.window;
     fileDialogs.saveResults = {QString(), Path("report")};
 
-    SaveResultsAsTextFile(*list, fileDialogs, window, &progress, reporter); // cancelled
+    SaveResultsAsTextFile(kit.Context(&reporter), *list); // cancelled
     EXPECT_TRUE(FolderEntries(dir.path()).isEmpty());
     EXPECT_TRUE(window.pointers.empty());
-    EXPECT_TRUE(progress.events.empty());
+    EXPECT_TRUE(window.progress.events.empty());
 
-    SaveResultsAsTextFile(*list, fileDialogs, window, &progress, reporter);
+    SaveResultsAsTextFile(kit.Context(&reporter), *list);
     ASSERT_EQ(fileDialogs.saveCalls.size(), 2u);
     EXPECT_EQ(fileDialogs.saveCalls[1].title, "Save");
     EXPECT_EQ(fileDialogs.saveCalls[1].filterOrPreselected,
@@ -167,19 +168,18 @@ TEST_F(TextReportTest, AnUncreatableFileIsReportedOnceAndNothingIsWritten) {
     for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
         reporter.reports.clear();
-        progress.events.clear();
-        FakeFileDialogs fileDialogs;
-        fileDialogs.saveResults = {path};
-        RecordingWindow window;
-        SaveResultsAsTextFile(*list, fileDialogs, window, &progress, reporter);
+        FeatureKit kit;
+        kit.fileDialogs.saveResults = {path};
+        const FakeWindow& window = kit.window;
+        SaveResultsAsTextFile(kit.Context(&reporter), *list);
 
         ASSERT_EQ(reporter.reports.size(), 1u);
         EXPECT_EQ(reporter.reports[0].location, kWriter);
         EXPECT_EQ(reporter.reports[0].step, 156);
         EXPECT_FALSE(reporter.reports[0].description.isEmpty());
         // No row progress and no "Done.": the bar goes back to rest, the pointer too.
-        EXPECT_EQ(progress.Values(), (std::vector<double>{1, 10, 0}));
-        EXPECT_EQ(progress.Captions().back(), "Progress Bar");
+        EXPECT_EQ(window.progress.Values(), (std::vector<double>{1, 10, 0}));
+        EXPECT_EQ(window.progress.Captions().back(), "Progress Bar");
         EXPECT_EQ(window.pointers, (std::vector{PointerState::Busy, PointerState::Default}));
         EXPECT_EQ(FolderEntries(dir.path()), (QStringList{"folder", "plain-file"}));
         EXPECT_TRUE(FolderEntries(Path("folder")).isEmpty());
@@ -240,9 +240,9 @@ TEST_F(TextReportTest, FailuresPartWayKeepTheOldFileAndLeaveNoTemporaryFile) {
         const auto list = ResultsList(std::vector<Row>(500, Row{"Make:", "Acme"}));
         if (c.arrange)
             c.arrange(*list);
-        SaveListviewProperlySpaced(
-            *list, Path("r.txt"), &progress, reporter,
-            [&c](const QString& path) { return std::make_unique<FullDiskFile>(path, c.budget); });
+        WriteTextReport(*list, Path("r.txt"), &progress, reporter, [&c](const QString& path) {
+            return std::make_unique<FullDiskFile>(path, c.budget);
+        });
         ASSERT_EQ(reporter.reports.size(), 1u);
         EXPECT_EQ(reporter.reports[0].location, kWriter);
         EXPECT_EQ(reporter.reports[0].step, c.step);
@@ -259,7 +259,7 @@ TEST_F(TextReportTest, FailuresPartWayKeepTheOldFileAndLeaveNoTemporaryFile) {
 TEST_F(TextReportTest, AListClearedWhileWidthsAreCountedIsReportedOnce) {
     const auto list = ResultsList(std::vector<Row>(50, Row{"Make:", "Acme"}));
     QTimer::singleShot(0, [&] { list->Clear(); }); // runs at the first yield
-    SaveListviewProperlySpaced(*list, Path("r.txt"), nullptr, reporter);
+    WriteTextReport(*list, Path("r.txt"), nullptr, reporter);
     ASSERT_EQ(reporter.reports.size(), 1u);
     EXPECT_EQ(reporter.reports[0].step, 126);
     EXPECT_TRUE(FolderEntries(dir.path()).isEmpty());

@@ -1,4 +1,4 @@
-#include "gui/FormFixture.h"
+#include "gui/WindowFixture.h"
 
 #include "exif/ExifFixture.h"
 #include "support/ListRows.h"
@@ -19,7 +19,7 @@ const QString kRun = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton2_Cli
 
 using Row = ResultRow;
 
-class ExtractionRunTest : public FormFixture {
+class ExtractionRunTest : public WindowFixture {
 protected:
     QString Photo(const QString& name) {
         fixture::Blob blob;
@@ -39,11 +39,11 @@ protected:
         return path;
     }
 
-    std::vector<Row> Results() { return ResultRows(Form().ResultsModel()); }
+    std::vector<Row> Results() { return ResultRows(Window().resultsModel()); }
 
     // Runs `action` each time the run lets the event loop turn.
     void DuringRun(std::function<void()> action) {
-        auto* timer = new QTimer(&Form());
+        auto* timer = new QTimer(&Window());
         timer->setInterval(0);
         QObject::connect(timer, &QTimer::timeout, timer, std::move(action));
         timer->start();
@@ -65,11 +65,11 @@ TEST_F(ExtractionRunTest, EachKindOfFileGivesItsRows) {
     const QString photo = Photo("a.jpg");
     const QString plain = PlainFile("b.jpg");
     const QString missing = ProgramPath("gone.jpg");
-    Form1& w = LoadedForm();
+    MainWindow& w = LoadedWindow();
     for (const QString& p : {photo, plain, missing})
-        w.FileListModel().AppendRow(p);
+        w.fileModel().AppendRow(p);
 
-    w.PushButton2_Click();
+    w.startRun();
 
     std::vector<Row> expected = PhotoRows(photo);
     expected.push_back({"FILE", plain});
@@ -90,31 +90,31 @@ TEST_F(ExtractionRunTest, EachKindOfFileGivesItsRows) {
 
     // Back at rest; rows are added unticked.
     EXPECT_EQ(w.Pointer(), PointerState::Default);
-    EXPECT_EQ(w.ProgressBar1()->value(), 0);
-    EXPECT_EQ(w.ProgressBar1()->text(), "Progress Bar");
-    EXPECT_FALSE(w.RunInProgress());
-    for (int r = 0; r < w.ResultsModel().RowCount(); ++r)
-        EXPECT_FALSE(w.ResultsModel().Checked(r));
+    EXPECT_EQ(w.progressBar()->value(), 0);
+    EXPECT_EQ(w.progressBar()->text(), "Progress Bar");
+    EXPECT_FALSE(w.runInProgress());
+    for (int r = 0; r < w.resultsModel().Size(); ++r)
+        EXPECT_FALSE(w.resultsModel().Checked(r));
 }
 
 TEST_F(ExtractionRunTest, AnEmptyListSaysSoAndChangesNothing) {
-    Form1& w = LoadedForm();
-    w.ProgressBar1()->setValue(7);
-    w.PushButton2_Click();
+    MainWindow& w = LoadedWindow();
+    w.progressBar()->setValue(7);
+    w.startRun();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "No files added.");
     EXPECT_EQ(dialogs.messages[0].title, "Fennaway");
     EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::None);
     EXPECT_TRUE(Results().empty());
     EXPECT_EQ(w.Pointer(), PointerState::Default);
-    EXPECT_EQ(w.ProgressBar1()->value(), 7);
-    EXPECT_FALSE(w.RunInProgress());
+    EXPECT_EQ(w.progressBar()->value(), 7);
+    EXPECT_FALSE(w.runInProgress());
 }
 
 TEST_F(ExtractionRunTest, ShowsProgressAndTheBusyPointerWhileRunning) {
     const QString photo = Photo("only.jpg");
-    Form1& w = LoadedForm();
-    w.FileListModel().AppendRow(photo);
+    MainWindow& w = LoadedWindow();
+    w.fileModel().AppendRow(photo);
     struct Seen {
         int value;
         QString text;
@@ -124,13 +124,13 @@ TEST_F(ExtractionRunTest, ShowsProgressAndTheBusyPointerWhileRunning) {
     std::vector<Seen> seen;
     DuringRun([&] {
         seen.push_back(
-            {w.ProgressBar1()->value(), w.ProgressBar1()->text(), w.Pointer(), w.RunInProgress()});
+            {w.progressBar()->value(), w.progressBar()->text(), w.Pointer(), w.runInProgress()});
     });
     dialogs.onMessage = [&](const MessageCall&) {
         // "Done." is shown before the run counts as finished.
-        EXPECT_TRUE(w.RunInProgress());
+        EXPECT_TRUE(w.runInProgress());
     };
-    w.PushButton2_Click();
+    w.startRun();
     ASSERT_GE(seen.size(), 2u);
     const Seen& during = seen.back(); // the yield after the progress was set
     EXPECT_EQ(during.value, 100);
@@ -140,19 +140,19 @@ TEST_F(ExtractionRunTest, ShowsProgressAndTheBusyPointerWhileRunning) {
 }
 
 TEST_F(ExtractionRunTest, ThePercentageCountsTheFilesListedNow) {
-    Form1& w = LoadedForm();
-    w.FileListModel().AppendRow(PlainFile("a.txt"));
-    w.FileListModel().AppendRow(PlainFile("b.txt"));
+    MainWindow& w = LoadedWindow();
+    w.fileModel().AppendRow(PlainFile("a.txt"));
+    w.fileModel().AppendRow(PlainFile("b.txt"));
     std::vector<int> values;
     DuringRun([&] {
         // Two rows more once the first file is done: the second file is 2 of 4, not 2 of 2.
-        if (w.ResultsModel().RowCount() == 2 && w.FileListModel().RowCount() == 2) {
-            w.FileListModel().AppendRow(ProgramPath("later1.txt"));
-            w.FileListModel().AppendRow(ProgramPath("later2.txt"));
+        if (w.resultsModel().Size() == 2 && w.fileModel().Size() == 2) {
+            w.fileModel().AppendRow(ProgramPath("later1.txt"));
+            w.fileModel().AppendRow(ProgramPath("later2.txt"));
         }
-        values.push_back(w.ProgressBar1()->value());
+        values.push_back(w.progressBar()->value());
     });
-    w.PushButton2_Click();
+    w.startRun();
     EXPECT_EQ(Results().size(), 4u); // the rows added during the run are not read in it
     EXPECT_NE(std::find(values.begin(), values.end(), 50), values.end());
     EXPECT_EQ(std::find(values.begin(), values.end(), 100), values.end());
@@ -161,15 +161,15 @@ TEST_F(ExtractionRunTest, ThePercentageCountsTheFilesListedNow) {
 TEST_F(ExtractionRunTest, AClickOnStartDuringARunDoesNothing) {
     const QString a = Photo("a.jpg");
     const QString b = Photo("b.jpg");
-    Form1& w = ShownForm();
-    w.FileListModel().AppendRow(a);
-    w.FileListModel().AppendRow(b);
+    MainWindow& w = ShownWindow();
+    w.fileModel().AppendRow(a);
+    w.fileModel().AppendRow(b);
     int clicks = 0;
     DuringRun([&] {
         if (clicks++ == 0)
-            QTest::mouseClick(w.PushButton(2), Qt::LeftButton);
+            QTest::mouseClick(w.button(MainWindow::Button::StartRun), Qt::LeftButton);
     });
-    w.PushButton2_Click();
+    w.startRun();
     EXPECT_EQ(Results().size(), 14u); // two files, once each
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Done.");
@@ -178,18 +178,18 @@ TEST_F(ExtractionRunTest, AClickOnStartDuringARunDoesNothing) {
 TEST_F(ExtractionRunTest, ClearResultsDuringARunEmptiesTheListAndTheRunGoesOn) {
     const QString a = Photo("a.jpg");
     const QString b = PlainFile("b.txt");
-    Form1& w = LoadedForm();
-    w.FileListModel().AppendRow(a);
-    w.FileListModel().AppendRow(b);
+    MainWindow& w = LoadedWindow();
+    w.fileModel().AppendRow(a);
+    w.fileModel().AppendRow(b);
     bool cleared = false;
     DuringRun([&] {
         // Once the first file's rows are in, press "Clear Results".
-        if (!cleared && w.ResultsModel().RowCount() > 1) {
+        if (!cleared && w.resultsModel().Size() > 1) {
             cleared = true;
-            w.PushButton5_Click();
+            w.clearResults();
         }
     });
-    w.PushButton2_Click();
+    w.startRun();
     EXPECT_TRUE(cleared);
     const std::vector<Row> expected{{"FILE", b}, {"", "File is not in EXIF format."}};
     EXPECT_EQ(Results(), expected);
@@ -198,17 +198,17 @@ TEST_F(ExtractionRunTest, ClearResultsDuringARunEmptiesTheListAndTheRunGoesOn) {
 TEST_F(ExtractionRunTest, AFileRowThatVanishesIsReportedAndThePreviousPathServes) {
     const QString a = PlainFile("a.txt");
     const QString b = PlainFile("b.txt");
-    Form1& w = LoadedForm();
-    w.FileListModel().AppendRow(a);
-    w.FileListModel().AppendRow(b);
+    MainWindow& w = LoadedWindow();
+    w.fileModel().AppendRow(a);
+    w.fileModel().AppendRow(b);
     bool removed = false;
     DuringRun([&] {
-        if (!removed && w.ResultsModel().RowCount() == 2) {
+        if (!removed && w.resultsModel().Size() == 2) {
             removed = true;
-            w.FileListModel().RemoveRow(1);
+            w.fileModel().RemoveRow(1);
         }
     });
-    w.PushButton2_Click();
+    w.startRun();
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_TRUE(dialogs.messages[0].text.contains("\r\n" + kRun + "at line 112\r\r"))
         << dialogs.messages[0].text.toStdString();
@@ -221,24 +221,24 @@ TEST_F(ExtractionRunTest, AFileRowThatVanishesIsReportedAndThePreviousPathServes
 
 TEST_F(ExtractionRunTest, RowsAccumulateAcrossRuns) {
     const QString a = PlainFile("a.txt");
-    Form1& w = LoadedForm();
-    w.FileListModel().AppendRow(a);
-    w.PushButton2_Click();
-    w.PushButton2_Click();
+    MainWindow& w = LoadedWindow();
+    w.fileModel().AppendRow(a);
+    w.startRun();
+    w.startRun();
     EXPECT_EQ(Results().size(), 4u);
-    w.PushButton5_Click();
+    w.clearResults();
     EXPECT_TRUE(Results().empty());
 }
 
 TEST_F(ExtractionRunTest, ClosingTheWindowAbandonsTheRun) {
-    Form1& w = LoadedForm();
+    MainWindow& w = LoadedWindow();
     for (int i = 0; i < 3; ++i)
-        w.FileListModel().AppendRow(PlainFile(QStringLiteral("f%1.txt").arg(i)));
+        w.fileModel().AppendRow(PlainFile(QStringLiteral("f%1.txt").arg(i)));
     DuringRun([&] {
-        if (w.ResultsModel().RowCount() == 2)
+        if (w.resultsModel().Size() == 2)
             w.close();
     });
-    w.PushButton2_Click();
+    w.startRun();
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(Results().size(), 2u); // nothing after the close
     EXPECT_TRUE(dialogs.messages.empty());

@@ -1,4 +1,4 @@
-#include "gui/FormFixture.h"
+#include "gui/WindowFixture.h"
 
 #include "exif/ExifFixture.h"
 #include "support/GatedFileAccess.h"
@@ -24,16 +24,16 @@ using Row = ResultRow;
 
 // Runs with the file access gated: a held file's read waits until the test lets it go, while
 // the run waits for it in the event loop.
-class ReadAheadTest : public FormFixture {
+class ReadAheadTest : public WindowFixture {
 protected:
     void SetUp() override {
-        FormFixture::SetUp();
+        WindowFixture::SetUp();
         fileAccess = &gate;
     }
     void TearDown() override {
         gate.ReleaseAll();
-        form.reset(); // its read-ahead threads use the gate
-        FormFixture::TearDown();
+        mainWindow.reset(); // its read-ahead threads use the gate
+        WindowFixture::TearDown();
     }
 
     QString Photo(const QString& name, const std::string& make) {
@@ -55,16 +55,16 @@ protected:
         return path;
     }
 
-    Form1& WithFiles(Form1& w, const QStringList& paths) {
+    MainWindow& WithFiles(MainWindow& w, const QStringList& paths) {
         for (const QString& path : paths)
-            w.FileListModel().AppendRow(path);
-        w.FileListModel().ShowPendingRows();
+            w.fileModel().AppendRow(path);
+        w.fileModel().ShowPendingRows();
         return w;
     }
 
     // Runs `action` once, at the first turn of the event loop where `when` holds.
     void Once(std::function<bool()> when, std::function<void()> action) {
-        auto* timer = new QTimer(&Form());
+        auto* timer = new QTimer(&Window());
         timer->setInterval(0);
         QObject::connect(timer, &QTimer::timeout, timer, [=] {
             if (!when())
@@ -75,7 +75,7 @@ protected:
         timer->start();
     }
 
-    std::vector<Row> Results() { return ResultRows(Form().ResultsModel()); }
+    std::vector<Row> Results() { return ResultRows(Window().resultsModel()); }
 
     GatedFileAccess gate;
 };
@@ -84,23 +84,23 @@ TEST_F(ReadAheadTest, ARowDraggedBeforeItsTurnIsReadAtItsTurnNotFromTheReadAhead
     const QString a = Photo("a.jpg", "Acme");
     const QString b = Photo("b.jpg", "Bolt");
     const QString c = Photo("c.jpg", "Cask");
-    Form1& w = WithFiles(ShownForm(), {a, b, c});
+    MainWindow& w = WithFiles(ShownWindow(), {a, b, c});
     gate.Hold(a);
     Once([&] { return gate.Waiting(a) && gate.Finished(b) == 1 && gate.Finished(c) == 1; },
          [&] {
              // b and c are read ahead; a mouse drag now swaps their rows.
-             QWidget* viewport = w.ListView1()->viewport();
+             QWidget* viewport = w.fileList()->viewport();
              const auto rowPoint = [&](int row) {
-                 return QPoint(30, w.ListView1()->rowViewportPosition(row) +
-                                       w.ListView1()->RowHeight() / 2);
+                 return QPoint(30, w.fileList()->rowViewportPosition(row) +
+                                       w.fileList()->RowHeight() / 2);
              };
              QTest::mousePress(viewport, Qt::LeftButton, {}, rowPoint(1));
              QTest::mouseMove(viewport, rowPoint(2));
              QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowPoint(2));
-             ASSERT_EQ(w.FileListModel().Text(1), c);
+             ASSERT_EQ(w.fileModel().Text(1), c);
              gate.Release(a);
          });
-    w.PushButton2_Click();
+    w.startRun();
 
     std::vector<Row> expected = PhotoRows(a, "Acme");
     for (const Row& r : PhotoRows(c, "Cask"))
@@ -121,18 +121,18 @@ TEST_F(ReadAheadTest, FilesAddedDuringARunAreReadAheadLikeTheRest) {
     for (int i = 0; i < count; ++i)
         files << PlainFile(QStringLiteral("p%1.txt").arg(i, 2, 10, QLatin1Char('0')));
     const QString added = Photo("added.jpg", "Acme");
-    Form1& w = WithFiles(LoadedForm(), files);
+    MainWindow& w = WithFiles(LoadedWindow(), files);
     gate.Hold(files[0]);
     Once([&] { return gate.Waiting(files[0]); },
          [&] {
              // Added at the end, then moved up into the last place the run reads.
-             ListModel& list = w.FileListModel();
+             ListModel& list = w.fileModel();
              list.AppendRow(added);
              list.SetText(count - 1, added);
              list.SetText(count, files.last());
              gate.Release(files[0]);
          });
-    w.PushButton2_Click();
+    w.startRun();
 
     const std::vector<Row> rows = Results();
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(2 * (count - 1) + 3));
@@ -147,20 +147,20 @@ TEST_F(ReadAheadTest, FilesAddedDuringARunAreReadAheadLikeTheRest) {
 
 TEST_F(ReadAheadTest, ASlowReadLeavesTheWindowResponsive) {
     const QString a = Photo("a.jpg", "Acme");
-    Form1& w = WithFiles(ShownForm(), {a});
-    w.ResultsModel().AppendRow(QStringLiteral("earlier"));
+    MainWindow& w = WithFiles(ShownWindow(), {a});
+    w.resultsModel().AppendRow(QStringLiteral("earlier"));
     gate.Hold(a);
     bool handled = false;
     Once([&] { return gate.Waiting(a); },
          [&] {
              // The run shows this file and is busy, yet a click is handled.
-             EXPECT_EQ(w.ProgressBar1()->text(), "Processing: a.jpg");
+             EXPECT_EQ(w.progressBar()->text(), "Processing: a.jpg");
              EXPECT_EQ(w.Pointer(), PointerState::Busy);
-             QTest::mouseClick(w.PushButton(5), Qt::LeftButton);
-             handled = w.ResultsModel().RowCount() == 0;
+             QTest::mouseClick(w.button(MainWindow::Button::ClearResults), Qt::LeftButton);
+             handled = w.resultsModel().Size() == 0;
              gate.Release(a);
          });
-    w.PushButton2_Click();
+    w.startRun();
     EXPECT_TRUE(handled);
     EXPECT_EQ(Results(), PhotoRows(a, "Acme"));
     EXPECT_FALSE(gate.GaveUp());
@@ -170,10 +170,10 @@ TEST_F(ReadAheadTest, ClosingTheWindowDuringARead) {
     const QString a = Photo("a.jpg", "Acme");
     const QString b = Photo("b.jpg", "Bolt");
     const QString c = Photo("c.jpg", "Cask");
-    Form1& w = WithFiles(LoadedForm(), {a, b, c});
+    MainWindow& w = WithFiles(LoadedWindow(), {a, b, c});
     gate.Hold(b);
-    Once([&] { return gate.Waiting(b) && w.ResultsModel().RowCount() == 3; }, [&] { w.close(); });
-    w.PushButton2_Click();
+    Once([&] { return gate.Waiting(b) && w.resultsModel().Size() == 3; }, [&] { w.close(); });
+    w.startRun();
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(Results(), PhotoRows(a, "Acme")); // nothing of b or c
     EXPECT_TRUE(dialogs.messages.empty());
@@ -182,16 +182,16 @@ TEST_F(ReadAheadTest, ClosingTheWindowDuringARead) {
 TEST_F(ReadAheadTest, ClearListIsRefusedWhileAFileIsRead) {
     const QString a = Photo("a.jpg", "Acme");
     const QString b = Photo("b.jpg", "Bolt");
-    Form1& w = WithFiles(ShownForm(), {a, b});
+    MainWindow& w = WithFiles(ShownWindow(), {a, b});
     gate.Hold(a);
     int listed = -1;
     Once([&] { return gate.Waiting(a); },
          [&] {
-             QTest::mouseClick(w.PushButton(7), Qt::LeftButton);
-             listed = w.FileListModel().RowCount();
+             QTest::mouseClick(w.button(MainWindow::Button::ClearList), Qt::LeftButton);
+             listed = w.fileModel().Size();
              gate.Release(a);
          });
-    w.PushButton2_Click();
+    w.startRun();
     EXPECT_EQ(listed, 2);
     std::vector<Row> expected = PhotoRows(a, "Acme");
     for (const Row& r : PhotoRows(b, "Bolt"))
@@ -209,7 +209,7 @@ TEST_F(ReadAheadTest, ErrorBoxesFollowTheListWhateverOrderTheReadsEndIn) {
     const QString photo = Photo("p.jpg", "Acme");
     const QString missing2 = ProgramPath("gone2.jpg");
     const QStringList files{missing, damaged, photo, missing2};
-    Form1& w = WithFiles(LoadedForm(), files);
+    MainWindow& w = WithFiles(LoadedWindow(), files);
     for (const QString& f : files)
         gate.Hold(f);
     Once(
@@ -227,7 +227,7 @@ TEST_F(ReadAheadTest, ErrorBoxesFollowTheListWhateverOrderTheReadsEndIn) {
                     std::this_thread::yield();
             }
         });
-    w.PushButton2_Click();
+    w.startRun();
 
     const std::vector<std::string> reversed{
         GatedFileAccess::Name(missing2), GatedFileAccess::Name(photo),
@@ -256,9 +256,9 @@ TEST_F(ReadAheadTest, AnExifIniEditShowsAtTheFirstFileThatStartsAfterIt) {
     WriteFile(ProgramPath("exif.ini"), "[Make]\nAcme = Alpha\n");
     const QString a = Photo("a.jpg", "Acme");
     const QString b = Photo("b.jpg", "Acme");
-    Form1& w = WithFiles(LoadedForm(), {a, b});
+    MainWindow& w = WithFiles(LoadedWindow(), {a, b});
     gate.Hold(b);
-    Once([&] { return gate.Waiting(b) && w.ResultsModel().RowCount() == 3; },
+    Once([&] { return gate.Waiting(b) && w.resultsModel().Size() == 3; },
          [&] {
              // Between the two files. The same size, and likely the same time stamp tick as the
              // first version.
@@ -266,7 +266,7 @@ TEST_F(ReadAheadTest, AnExifIniEditShowsAtTheFirstFileThatStartsAfterIt) {
              QCoreApplication::processEvents(); // the yield that sees the change
              gate.Release(b);
          });
-    w.PushButton2_Click();
+    w.startRun();
     std::vector<Row> expected = PhotoRows(a, "Alpha");
     for (const Row& r : PhotoRows(b, "Omega"))
         expected.push_back(r);

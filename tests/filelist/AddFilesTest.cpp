@@ -1,7 +1,6 @@
 #include "filelist/AddFiles.h"
 
-#include "support/FakeDialogs.h"
-#include "support/FakeFileDialogs.h"
+#include "support/FeatureKit.h"
 #include "support/ListRows.h"
 #include "support/QtApp.h"
 #include "ui/GuardedOperation.h"
@@ -29,12 +28,12 @@ protected:
 
     QStringList Rows() const { return ListTexts(list); }
 
-    void Add(FileDialogs& fd) { AddSelectedFiles(fd, dialogs, box, list, "Fennaway"); }
+    void Add(FileDialogs& fd) { AddSelectedFiles(kit.Context(nullptr, &fd), list); }
     void Add() { Add(fileDialogs); }
 
-    FakeDialogs dialogs;
-    ErrorBox box{dialogs};
-    FakeFileDialogs fileDialogs;
+    FeatureKit kit;
+    FakeDialogs& dialogs = kit.dialogs;
+    FakeFileDialogs& fileDialogs = kit.fileDialogs;
     ListModel list{false};
 };
 

@@ -1,8 +1,7 @@
 #include "filelist/SampleFiles.h"
 
 #include "platform/Yield.h"
-#include "support/FakeDialogs.h"
-#include "support/FakeShell.h"
+#include "support/FeatureKit.h"
 #include "support/ListRows.h"
 #include "support/QtApp.h"
 #include "support/ScratchFiles.h"
@@ -33,16 +32,20 @@ protected:
 
     QString Sample(const QString& name) const { return program.filePath("Samples/" + name); }
 
-    void Load() { LoadSampleFiles(list, program.path(), settings, dialogs, shell, "Fennaway"); }
+    void Load() {
+        kit.programFolder = program.path();
+        LoadSampleFiles(kit.Context(), list);
+    }
 
     QStringList Rows() const { return ListTexts(list); }
 
     ScratchSettings settingsDir;
     QTemporaryDir program;
-    Settings settings;
+    FeatureKit kit;
+    Settings& settings = kit.settings;
     ListModel list{false};
-    FakeDialogs dialogs;
-    FakeShell shell;
+    FakeDialogs& dialogs = kit.dialogs;
+    FakeShell& shell = kit.shell;
 };
 
 TEST_F(SampleFilesTest, LoadsTheRecordedSamplesOnceAndAsksEachTime) {

@@ -1,6 +1,6 @@
 // The skinned window follows the desktop's palette, at start and when it switches while the
 // program runs.
-#include "gui/FormFixture.h"
+#include "gui/WindowFixture.h"
 
 #include "support/DesktopPalette.h"
 #include "ui/CaptionProgressBar.h"
@@ -14,11 +14,11 @@
 namespace fennaway::testing {
 namespace {
 
-class DesktopPaletteTest : public FormFixture {
+class DesktopPaletteTest : public WindowFixture {
 protected:
     void TearDown() override {
         QApplication::setPalette(before_);
-        FormFixture::TearDown();
+        WindowFixture::TearDown();
     }
 
     void InstallSkin() {
@@ -88,12 +88,12 @@ TEST_F(DesktopPaletteTest, SkinFollowsASwitchBetweenLightAndDark) {
     const QPalette before = QApplication::palette();
     QApplication::setPalette(DesktopPalette(false));
 
-    Form1& w = LoadedForm();
+    MainWindow& w = LoadedWindow();
     w.show();
     QApplication::processEvents();
     ASSERT_FALSE(w.styleSheet().isEmpty()) << "the skin was not applied";
     // The empty part of the results list, and the window's surface beside the progress bar.
-    const QPoint inList = w.ListView2()->geometry().center();
+    const QPoint inList = w.resultsList()->geometry().center();
     const QPoint onSurface(2, 2);
     for (const bool dark : {false, true, false}) {
         SCOPED_TRACE(dark ? "dark" : "light");
@@ -116,23 +116,23 @@ TEST_F(DesktopPaletteTest, TickBoxesAndProgressStandOutOnLightAndDarkDesktops) {
         for (const bool dark : {false, true}) {
             SCOPED_TRACE(::testing::Message()
                          << (skinned ? "skinned, " : "unskinned, ") << (dark ? "dark" : "light"));
-            form.reset();
+            mainWindow.reset();
             QFile::remove(ProgramPath("x/o.cjs"));
             if (skinned)
                 InstallSkin();
             QApplication::setPalette(DesktopPalette(dark));
-            Form1& w = LoadedForm();
-            ListModel& results = w.ResultsModel();
+            MainWindow& w = LoadedWindow();
+            ListModel& results = w.resultsModel();
             for (const char* tag : {"Make:", "Model:"})
                 results.SetSubItem(results.AppendRow(QString::fromLatin1(tag)), 1, "x");
             results.ShowPendingRows();
             results.SetChecked(1, true);
-            w.ProgressBar1()->setValue(50);
+            w.progressBar()->setValue(50);
             w.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
             QApplication::processEvents();
 
-            ReportListView* list = w.ListView2();
+            ReportListView* list = w.resultsList();
             const QImage rows = list->viewport()->grab().toImage();
             const auto rowArea = [&](int row) {
                 const QRect cell = list->visualRect(list->model()->index(row, 0));
@@ -158,15 +158,15 @@ TEST_F(DesktopPaletteTest, TickBoxesAndProgressStandOutOnLightAndDarkDesktops) {
                     tickPixels += Contrast(QColor(rows.pixel(x, y)), fill) >= 3.0 ? 1 : 0;
             EXPECT_GE(tickPixels, 6) << "the tick does not stand out from its box";
 
-            const QImage bar = w.ProgressBar1()->grab().toImage();
+            const QImage bar = w.progressBar()->grab().toImage();
             const int middle = bar.height() / 2;
             const QColor chunk(bar.pixel(bar.width() / 8, middle));
             const QColor empty(bar.pixel(bar.width() * 7 / 8, middle));
             EXPECT_GE(Contrast(chunk, empty), 3.0)
                 << "chunk " << chunk.name().toStdString() << " on " << empty.name().toStdString();
             // The caption reads on the chunk: its strokes stand out from it as text must.
-            w.ProgressBar1()->setValue(100);
-            const QImage full = w.ProgressBar1()->grab().toImage();
+            w.progressBar()->setValue(100);
+            const QImage full = w.progressBar()->grab().toImage();
             const QColor under(full.pixel(full.width() / 8, middle));
             double strongest = 1;
             for (int y = 3; y < full.height() - 3; ++y)

@@ -1,6 +1,6 @@
 // Drops on the file list as real drag events on its viewport (offscreen platform).
 
-#include "gui/FormFixture.h"
+#include "gui/WindowFixture.h"
 
 #include "ui/ReportListView.h"
 
@@ -17,16 +17,16 @@
 namespace fennaway::testing {
 namespace {
 
-class DropTest : public FormFixture {
+class DropTest : public WindowFixture {
 protected:
     void SetUp() override {
-        FormFixture::SetUp();
+        WindowFixture::SetUp();
         ASSERT_TRUE(tree.isValid());
-        Form1& w = LoadedForm();
+        MainWindow& w = LoadedWindow();
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     }
-    QWidget* Target() { return Form().ListView1()->viewport(); }
+    QWidget* Target() { return Window().fileList()->viewport(); }
 
     // Drags `data` over the list: whether the list accepts it, and with which action.
     // The source offers `offered`; Shift makes it propose a move.
@@ -143,7 +143,7 @@ TEST_F(DropTest, ItemsAreHandledInTheirOrderFilesAsTheyAreFoldersScanned) {
     settings.SetLastFolder("/somewhere");
 
     std::optional<PointerState> during;
-    QTimer::singleShot(0, &Form(), [&] { during = Form().Pointer(); });
+    QTimer::singleShot(0, &Window(), [&] { during = Window().Pointer(); });
     // A file is appended as it came (no test, no repair), even twice; each folder once.
     const auto data = Files({two, tree.filePath("loose/~tilde.txt"), one + "/", missing,
                              tree.filePath("loose/.hidden-writable"), missing});

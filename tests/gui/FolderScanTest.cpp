@@ -1,6 +1,6 @@
 // "Add All File(s) In Folder" on a real window with scripted boxes and picker.
 
-#include "gui/FormFixture.h"
+#include "gui/WindowFixture.h"
 
 #include "platform/posix/SubFolders.h"
 
@@ -24,10 +24,10 @@ const QString kPrompt = QStringLiteral(
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
     "files, etc.)");
 
-class FolderScanTest : public FormFixture {
+class FolderScanTest : public WindowFixture {
 protected:
     void SetUp() override {
-        FormFixture::SetUp();
+        WindowFixture::SetUp();
         ASSERT_TRUE(tree.isValid());
         for (const char* file : {"a.jpg", "b.txt", "~c.jpg", "sub/d.JPG", "sub/deeper/e.jpg"})
             WriteFile(tree.filePath(file), {});
@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(FolderScanTest, PromptAndPickerCancelledAtEachPointKeepTheSettingsTheyShould) {
-    Form1& w = LoadedForm();
+    MainWindow& w = LoadedWindow();
     const QString root = tree.path();
     struct Case {
         std::optional<QString> typed;
@@ -84,11 +84,11 @@ TEST_F(FolderScanTest, PromptAndPickerCancelledAtEachPointKeepTheSettingsTheySho
         dialogs.Input(c.typed);
         if (c.preselected != "-")
             fileDialogs.folderResults.push_back(c.picked);
-        QTest::mouseClick(w.PushButton(3), Qt::LeftButton);
+        QTest::mouseClick(w.button(MainWindow::Button::AddFolder), Qt::LeftButton);
 
         ASSERT_EQ(dialogs.inputCalls.size(), 1u);
         EXPECT_EQ(dialogs.inputCalls[0].prompt, kPrompt);
-        EXPECT_EQ(dialogs.inputCalls[0].title, w.AppTitle());
+        EXPECT_EQ(dialogs.inputCalls[0].title, w.appTitle());
         EXPECT_EQ(dialogs.inputCalls[0].initial, c.initial);
         if (c.preselected == "-") {
             EXPECT_TRUE(fileDialogs.folderCalls.empty());
@@ -107,18 +107,18 @@ TEST_F(FolderScanTest, PromptAndPickerCancelledAtEachPointKeepTheSettingsTheySho
 }
 
 TEST_F(FolderScanTest, WhileScanningThePointerIsBusyAndClearListWaits) {
-    Form1& w = LoadedForm();
-    w.FileListModel().AppendRow("/before");
+    MainWindow& w = LoadedWindow();
+    w.fileModel().AppendRow("/before");
     dialogs.Input(QString("*"));
     fileDialogs.folderResults.push_back(tree.path());
     std::optional<PointerState> during;
     int rowsDuring = -1;
     QTimer::singleShot(0, &w, [&] {
         during = w.Pointer();
-        w.PushButton7_Click();
-        rowsDuring = w.FileListModel().RowCount();
+        w.clearList();
+        rowsDuring = w.fileModel().Size();
     });
-    w.PushButton3_Click();
+    w.addFolder();
     EXPECT_EQ(during, PointerState::Busy);
     EXPECT_EQ(rowsDuring, 1);
     EXPECT_EQ(Rows().size(), 5); // "/before", then a.jpg, b.txt, d.JPG, e.jpg
@@ -126,7 +126,7 @@ TEST_F(FolderScanTest, WhileScanningThePointerIsBusyAndClearListWaits) {
 }
 
 TEST_F(FolderScanTest, RowsAddedDuringTheScanComeBeforeTheScansRowsWhichStayOneBlock) {
-    Form1& w = LoadedForm();
+    MainWindow& w = LoadedWindow();
     for (int i = 0; i < 20; ++i)
         WriteFile(tree.filePath(QStringLiteral("sub/many%1.jpg").arg(i)), {});
     dialogs.Input(QString("jpg"));
@@ -136,9 +136,9 @@ TEST_F(FolderScanTest, RowsAddedDuringTheScanComeBeforeTheScansRowsWhichStayOneB
     other.setInterval(0);
     int added = 0;
     QObject::connect(&other, &QTimer::timeout, &w,
-                     [&] { w.FileListModel().AppendRow(QStringLiteral("/other%1").arg(added++)); });
+                     [&] { w.fileModel().AppendRow(QStringLiteral("/other%1").arg(added++)); });
     other.start();
-    w.PushButton3_Click();
+    w.addFolder();
     other.stop();
     ASSERT_GT(added, 0);
     const QStringList rows = Rows();
@@ -149,19 +149,19 @@ TEST_F(FolderScanTest, RowsAddedDuringTheScanComeBeforeTheScansRowsWhichStayOneB
 }
 
 TEST_F(FolderScanTest, ClosingTheWindowStopsTheScan) {
-    Form1& w = LoadedForm();
+    MainWindow& w = LoadedWindow();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     dialogs.Input(QString("*"));
     fileDialogs.folderResults.push_back(tree.path());
     QTimer::singleShot(0, &w, [&] { w.close(); });
-    w.PushButton3_Click();
+    w.addFolder();
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(Rows(), QStringList());
 }
 
 TEST_F(FolderScanTest, AFailureInTheWalkIsReportedAsTheWalksOwnAndTheScanGoesOn) {
-    Form1& w = LoadedForm();
+    MainWindow& w = LoadedWindow();
     SetSubFolderListingHook([](const std::string& folder) -> ListingFailure {
         if (folder.ends_with("/sub/"))
             throw std::runtime_error("Input/output error");
@@ -169,7 +169,7 @@ TEST_F(FolderScanTest, AFailureInTheWalkIsReportedAsTheWalksOwnAndTheScanGoesOn)
     });
     dialogs.Input(QString("jpg"));
     fileDialogs.folderResults.push_back(tree.path());
-    w.PushButton3_Click();
+    w.addFolder();
     SetSubFolderListingHook({});
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "Application Error");
@@ -195,15 +195,15 @@ TEST_F(FolderScanTest, CommandLineWalkListsWhatTheWindowLists) {
          {".hidden.jpg", "sub/b.jpg", "sub/.dot/f.jpg", "sub/~lock.jpg", "z/y/x/deep.Jpg",
           "z/a.png", "Sub/B.JPG", "\xC3\xA9t\xC3\xA9.jpg", "\xC3\x89T\xC3\x89.jpg", "IMG~1.jpg"})
         WriteFile(tree.filePath(file), {});
-    Form1& w = LoadedForm();
+    MainWindow& w = LoadedWindow();
     for (const QString& extension :
          {QStringLiteral("jpg"), QStringLiteral("*"), QStringLiteral(".jpg"),
           QStringLiteral("*.JPG"), QStringLiteral("*.*")}) {
         SCOPED_TRACE(extension.toStdString());
-        w.FileListModel().Clear();
+        w.fileModel().Clear();
         dialogs.Input(extension);
         fileDialogs.folderResults.push_back(tree.path());
-        w.PushButton3_Click();
+        w.addFolder();
 
         QProcess command;
         command.start(QStringLiteral(FENNAWAY_BIN_DIR "/fennaway-extract"),
@@ -242,11 +242,11 @@ TEST_F(FolderScanTest, CommandLineWalkCountsTheLimitFromTheAbsolutePathAndRefuse
     }
     for (const QString& file : made)
         WriteFile(tree.filePath(file), {});
-    Form1& w = LoadedForm();
-    w.FileListModel().Clear();
+    MainWindow& w = LoadedWindow();
+    w.fileModel().Clear();
     dialogs.Input(QString("jpg"));
     fileDialogs.folderResults.push_back(tree.filePath("deep"));
-    w.PushButton3_Click();
+    w.addFolder();
     ASSERT_LT(Rows().size(), made.size()) << "the tree reaches past the limit";
 
     for (const QString& given : {QStringLiteral("deep"), QStringLiteral("./deep/")}) {

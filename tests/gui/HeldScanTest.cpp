@@ -1,7 +1,7 @@
 // Folder scans whose listing the test holds: the window stays live meanwhile, and what lands in
 // the list, and when, is what a scan on the window's own thread gave.
 
-#include "gui/FormFixture.h"
+#include "gui/WindowFixture.h"
 
 #include "shared/Wildcard.h"
 #include "support/HeldListing.h"
@@ -22,10 +22,10 @@
 namespace fennaway::testing {
 namespace {
 
-class HeldScanTest : public FormFixture {
+class HeldScanTest : public WindowFixture {
 protected:
     void SetUp() override {
-        FormFixture::SetUp();
+        WindowFixture::SetUp();
         ASSERT_TRUE(tree.isValid() && elsewhere.isValid());
         for (const char* file : {"a.jpg", "b.txt", "sub/c.jpg", "sub/deeper/d.jpg", "other/e.jpg"})
             WriteFile(tree.filePath(file), {});
@@ -44,7 +44,7 @@ protected:
     // Runs `body` from the event loop once the listing of `folder` waits at the gate; false
     // when it never did while the event loop ran.
     void WhenHeld(const QString& folder, std::function<void()> body) {
-        QTimer::singleShot(0, &Form(), [this, folder, body = std::move(body)] {
+        QTimer::singleShot(0, &Window(), [this, folder, body = std::move(body)] {
             heldSeen = QTest::qWaitFor([&] { return gate.Waiting(folder); });
             body();
         });
@@ -55,7 +55,7 @@ protected:
         for (const QString& path : paths)
             urls << QUrl::fromLocalFile(path);
         data.setUrls(urls);
-        QWidget* target = Form().ListView1()->viewport();
+        QWidget* target = Window().fileList()->viewport();
         QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton,
                               Qt::NoModifier);
         QApplication::sendEvent(target, &enter);
@@ -71,26 +71,26 @@ protected:
 };
 
 TEST_F(HeldScanTest, InputIsHandledWhileTheListingIsHeldOffTheWindowsThread) {
-    Form1& w = ShownForm();
-    w.FileListModel().AppendRow("/first");
-    w.FileListModel().AppendRow("/second");
-    w.FileListModel().ShowPendingRows();
-    w.ListView1()->SelectRow(0);
+    MainWindow& w = ShownWindow();
+    w.fileModel().AppendRow("/first");
+    w.fileModel().AppendRow("/second");
+    w.fileModel().ShowPendingRows();
+    w.fileList()->SelectRow(0);
     gate.Hold(tree.path());
     Pick(tree.path());
     int current = -1, rowsAfterClearAndDelete = -1;
     std::optional<PointerState> pointer;
     WhenHeld(tree.path(), [&] {
-        QTest::keyClick(w.ListView1(), Qt::Key_Down);
-        current = w.ListView1()->currentIndex().row();
+        QTest::keyClick(w.fileList(), Qt::Key_Down);
+        current = w.fileList()->currentIndex().row();
         pointer = w.Pointer();
         // Clear List and Delete wait for the busy pointer, as during any scan.
-        QTest::mouseClick(w.PushButton(7), Qt::LeftButton);
-        QTest::keyClick(w.ListView1(), Qt::Key_Delete);
-        rowsAfterClearAndDelete = w.FileListModel().RowCount();
+        QTest::mouseClick(w.button(MainWindow::Button::ClearList), Qt::LeftButton);
+        QTest::keyClick(w.fileList(), Qt::Key_Delete);
+        rowsAfterClearAndDelete = w.fileModel().Size();
         gate.Release(tree.path());
     });
-    QTest::mouseClick(w.PushButton(3), Qt::LeftButton);
+    QTest::mouseClick(w.button(MainWindow::Button::AddFolder), Qt::LeftButton);
 
     EXPECT_TRUE(heldSeen) << "the window's thread was held with the listing";
     EXPECT_FALSE(gate.GaveUp());
@@ -117,7 +117,7 @@ TEST_F(HeldScanTest, RowsAndOrderAreThoseOfTheWalkRunInPlace) {
         bool Stopped() const override { return false; }
         void ReportFailure(const std::string&, int, const std::string&) override {}
     } inPlace;
-    Form1& w = LoadedForm();
+    MainWindow& w = LoadedWindow();
     for (const char* extension : {"jpg", "*"}) {
         SCOPED_TRACE(extension);
         QStringList expected;
@@ -126,17 +126,17 @@ TEST_F(HeldScanTest, RowsAndOrderAreThoseOfTheWalkRunInPlace) {
             [](int, const std::function<void()>& body) { body(); }, inPlace,
             [&](const std::string& path) { expected << QString::fromStdString(path); });
         ASSERT_GT(expected.size(), 8);
-        w.FileListModel().Clear();
+        w.fileModel().Clear();
         dialogs.Input(QString(extension));
         fileDialogs.folderResults.push_back(tree.path());
-        w.PushButton3_Click();
+        w.addFolder();
         EXPECT_EQ(Rows(), expected);
     }
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(HeldScanTest, ADropDuringAHeldScanLandsBeforeTheScansRows) {
-    Form1& w = ShownForm();
+    MainWindow& w = ShownWindow();
     for (const char* file : {"loose.png", "dropped/x.jpg", "dropped/in/y.jpg"})
         WriteFile(elsewhere.filePath(file), {});
     gate.Hold(tree.path());
@@ -147,7 +147,7 @@ TEST_F(HeldScanTest, ADropDuringAHeldScanLandsBeforeTheScansRows) {
         rowsAfterDrop = Rows();
         gate.Release(tree.path());
     });
-    QTest::mouseClick(w.PushButton(3), Qt::LeftButton);
+    QTest::mouseClick(w.button(MainWindow::Button::AddFolder), Qt::LeftButton);
 
     EXPECT_TRUE(heldSeen);
     const QStringList dropped = {elsewhere.filePath("loose.png"),
@@ -160,7 +160,7 @@ TEST_F(HeldScanTest, ADropDuringAHeldScanLandsBeforeTheScansRows) {
 // A second scan started while the first is held ends first, and its rows come first; the busy
 // pointer stays until the last scan ends.
 TEST_F(HeldScanTest, ASecondScanDuringAHeldOneLandsFirstAndClearListWaitsForBoth) {
-    Form1& w = ShownForm();
+    MainWindow& w = ShownWindow();
     WriteFile(elsewhere.filePath("second/z.jpg"), {});
     gate.Hold(tree.path());
     Pick(tree.path());
@@ -168,13 +168,13 @@ TEST_F(HeldScanTest, ASecondScanDuringAHeldOneLandsFirstAndClearListWaitsForBoth
     std::optional<PointerState> pointerAfterSecond;
     WhenHeld(tree.path(), [&] {
         Pick(elsewhere.filePath("second"));
-        QTest::mouseClick(w.PushButton(3), Qt::LeftButton);
+        QTest::mouseClick(w.button(MainWindow::Button::AddFolder), Qt::LeftButton);
         rowsAfterSecond = Rows();
         pointerAfterSecond = w.Pointer();
-        QTest::mouseClick(w.PushButton(7), Qt::LeftButton);
+        QTest::mouseClick(w.button(MainWindow::Button::ClearList), Qt::LeftButton);
         gate.Release(tree.path());
     });
-    QTest::mouseClick(w.PushButton(3), Qt::LeftButton);
+    QTest::mouseClick(w.button(MainWindow::Button::AddFolder), Qt::LeftButton);
 
     EXPECT_TRUE(heldSeen);
     EXPECT_EQ(rowsAfterSecond, QStringList({elsewhere.filePath("second/z.jpg")}));
@@ -186,8 +186,8 @@ TEST_F(HeldScanTest, ASecondScanDuringAHeldOneLandsFirstAndClearListWaitsForBoth
 // Closing the window stops a held scan: the click returns only once the scan's thread is done
 // with the listing it was in, lists nothing more and adds no row.
 TEST_F(HeldScanTest, ClosingTheWindowDuringAHeldScanEndsTheScanAndItsThread) {
-    Form1& w = ShownForm();
-    w.FileListModel().AppendRow("/before");
+    MainWindow& w = ShownWindow();
+    w.fileModel().AppendRow("/before");
     gate.Hold(tree.path());
     Pick(tree.path());
     bool released = false;
@@ -199,7 +199,7 @@ TEST_F(HeldScanTest, ClosingTheWindowDuringAHeldScanEndsTheScanAndItsThread) {
             gate.Release(tree.path());
         });
     });
-    QTest::mouseClick(w.PushButton(3), Qt::LeftButton);
+    QTest::mouseClick(w.button(MainWindow::Button::AddFolder), Qt::LeftButton);
 
     EXPECT_TRUE(heldSeen);
     EXPECT_TRUE(released) << "the click returned while the scan's thread was still held";

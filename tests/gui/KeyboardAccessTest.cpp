@@ -1,6 +1,6 @@
 // The window from the keyboard and for screen readers: Space ticks result rows, Return and
 // Enter press the focused button, lists and buttons have names; Qt's own texts translated.
-#include "gui/FormFixture.h"
+#include "gui/WindowFixture.h"
 
 #include "platform/QtTranslations.h"
 #include "ui/ReportListView.h"
@@ -15,52 +15,52 @@
 namespace fennaway::testing {
 namespace {
 
-using KeyboardAccessTest = FormFixture;
+using KeyboardAccessTest = WindowFixture;
 
 // Results with two rows, shown, with the current cell at (row, column).
-void PrepareResults(Form1& w, int row, int column) {
-    ListModel& results = w.ResultsModel();
+void PrepareResults(MainWindow& w, int row, int column) {
+    ListModel& results = w.resultsModel();
     results.AppendRow(QStringLiteral("FILE"));
     results.SetSubItem(0, 1, QStringLiteral("/photos/a.jpg"));
     results.AppendRow(QStringLiteral("Make:"));
     results.SetSubItem(1, 1, QStringLiteral("Kestrel"));
     results.ShowPendingRows();
     w.show();
-    ReportListView* list = w.ListView2();
+    ReportListView* list = w.resultsList();
     list->setCurrentIndex(list->model()->index(row, column));
 }
 
 TEST_F(KeyboardAccessTest, SpaceTicksTheCurrentResultRowFromEitherColumn) {
     for (const int column : {0, 1}) {
         SCOPED_TRACE(column == 0 ? "Tag column" : "Value column");
-        form.reset();
-        Form1& w = LoadedForm();
+        mainWindow.reset();
+        MainWindow& w = LoadedWindow();
         PrepareResults(w, 1, column);
-        QTest::keyClick(w.ListView2(), Qt::Key_Space);
-        EXPECT_FALSE(w.ResultsModel().Checked(0));
-        EXPECT_TRUE(w.ResultsModel().Checked(1)) << "Space did not tick the row";
-        QTest::keyClick(w.ListView2(), Qt::Key_Space);
-        EXPECT_FALSE(w.ResultsModel().Checked(1)) << "a second Space did not untick it";
+        QTest::keyClick(w.resultsList(), Qt::Key_Space);
+        EXPECT_FALSE(w.resultsModel().Checked(0));
+        EXPECT_TRUE(w.resultsModel().Checked(1)) << "Space did not tick the row";
+        QTest::keyClick(w.resultsList(), Qt::Key_Space);
+        EXPECT_FALSE(w.resultsModel().Checked(1)) << "a second Space did not untick it";
         // Held down, the key ticks once, not once per repeat.
-        QTest::keyEvent(QTest::Press, w.ListView2(), Qt::Key_Space);
+        QTest::keyEvent(QTest::Press, w.resultsList(), Qt::Key_Space);
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
                          true);
-        QApplication::sendEvent(w.ListView2(), &repeat);
-        QTest::keyEvent(QTest::Release, w.ListView2(), Qt::Key_Space);
-        EXPECT_TRUE(w.ResultsModel().Checked(1));
+        QApplication::sendEvent(w.resultsList(), &repeat);
+        QTest::keyEvent(QTest::Release, w.resultsList(), Qt::Key_Space);
+        EXPECT_TRUE(w.resultsModel().Checked(1));
     }
 }
 
 TEST_F(KeyboardAccessTest, SpaceWithoutACurrentRowOrTickBoxDoesNothing) {
-    Form1& w = LoadedForm();
+    MainWindow& w = LoadedWindow();
     w.show();
-    QTest::keyClick(w.ListView2(), Qt::Key_Space); // no rows at all
-    w.FileListModel().AppendRow(QStringLiteral("/photos/a.jpg"));
-    w.FileListModel().ShowPendingRows();
-    w.ListView1()->setCurrentIndex(w.ListView1()->model()->index(0, 0));
-    QTest::keyClick(w.ListView1(), Qt::Key_Space); // the file list has no tick boxes
-    EXPECT_FALSE(w.FileListModel().Checked(0));
-    EXPECT_EQ(w.FileListModel().RowCount(), 1);
+    QTest::keyClick(w.resultsList(), Qt::Key_Space); // no rows at all
+    w.fileModel().AppendRow(QStringLiteral("/photos/a.jpg"));
+    w.fileModel().ShowPendingRows();
+    w.fileList()->setCurrentIndex(w.fileList()->model()->index(0, 0));
+    QTest::keyClick(w.fileList(), Qt::Key_Space); // the file list has no tick boxes
+    EXPECT_FALSE(w.fileModel().Checked(0));
+    EXPECT_EQ(w.fileModel().Size(), 1);
 }
 
 // "Clear List" empties the file list, so its effect shows whether the button was pressed.
@@ -78,32 +78,32 @@ TEST_F(KeyboardAccessTest, ReturnAndEnterPressTheFocusedButton) {
         {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, false},
         {"a letter", Qt::Key_A, Qt::NoModifier, false},
     };
-    Form1& w = LoadedForm();
+    MainWindow& w = LoadedWindow();
     w.show();
-    QPushButton* clearList = w.PushButton(7);
+    QPushButton* clearList = w.button(MainWindow::Button::ClearList);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        w.FileListModel().Clear();
-        w.FileListModel().AppendRow(QStringLiteral("/photos/a.jpg"));
+        w.fileModel().Clear();
+        w.fileModel().AppendRow(QStringLiteral("/photos/a.jpg"));
         clearList->setFocus();
         QTest::keyClick(clearList, c.key, c.modifiers);
-        EXPECT_EQ(w.FileListModel().RowCount(), c.presses ? 0 : 1);
+        EXPECT_EQ(w.fileModel().Size(), c.presses ? 0 : 1);
     }
     // A disabled button is not pressed.
-    w.FileListModel().Clear();
-    w.FileListModel().AppendRow(QStringLiteral("/photos/a.jpg"));
+    w.fileModel().Clear();
+    w.fileModel().AppendRow(QStringLiteral("/photos/a.jpg"));
     clearList->setEnabled(false);
     QTest::keyClick(clearList, Qt::Key_Return);
-    EXPECT_EQ(w.FileListModel().RowCount(), 1);
+    EXPECT_EQ(w.fileModel().Size(), 1);
     // Return in a list presses nothing.
-    w.ListView1()->setFocus();
-    QTest::keyClick(w.ListView1(), Qt::Key_Return);
-    EXPECT_EQ(w.FileListModel().RowCount(), 1);
+    w.fileList()->setFocus();
+    QTest::keyClick(w.fileList(), Qt::Key_Return);
+    EXPECT_EQ(w.fileModel().Size(), 1);
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(KeyboardAccessTest, ListsAndButtonsHaveAccessibleNames) {
-    Form1& w = LoadedForm();
+    MainWindow& w = LoadedWindow();
     w.show();
     const auto name = [](QWidget* widget) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
@@ -113,13 +113,13 @@ TEST_F(KeyboardAccessTest, ListsAndButtonsHaveAccessibleNames) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
         return face ? face->text(QAccessible::Description) : QString();
     };
-    EXPECT_EQ(name(w.ListView1()), "File list");
-    EXPECT_EQ(name(w.ListView2()), "Results list");
-    EXPECT_EQ(description(w.ListView1()), w.ListView1()->toolTip());
-    for (const int number : {4, 3, 7, 8, 2, 1, 13, 6, 5}) {
-        QPushButton* button = w.PushButton(number);
+    EXPECT_EQ(name(w.fileList()), "File list");
+    EXPECT_EQ(name(w.resultsList()), "Results list");
+    EXPECT_EQ(description(w.fileList()), w.fileList()->toolTip());
+    for (std::size_t i = 0; i < MainWindow::kButtons; ++i) {
+        QPushButton* button = w.button(static_cast<MainWindow::Button>(i));
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(name(button), button->text()) << "PushButton" << number;
+        EXPECT_EQ(name(button), button->text()) << "button " << i;
         EXPECT_FALSE(name(button).isEmpty());
     }
 }

@@ -1,4 +1,4 @@
-#include "gui/FormFixture.h"
+#include "gui/WindowFixture.h"
 
 #include "app/ApplicationTitle.h"
 #include "filelist/SampleFiles.h"
@@ -13,7 +13,7 @@
 namespace fennaway::testing {
 namespace {
 
-using MainWindowTest = FormFixture;
+using MainWindowTest = WindowFixture;
 
 // A real mouse-move event, delivered through the event system as the window system would.
 void MoveMouse(QWidget* target, QPoint pos) {
@@ -25,68 +25,94 @@ void MoveMouse(QWidget* target, QPoint pos) {
 const QString kLoad = QStringLiteral("in Fennaway2021/08/31.Form1.Form_Load ");
 
 TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
-    Form1& w = LoadedForm();
+    MainWindow& w = LoadedWindow();
     EXPECT_EQ(w.size(), QSize(536, 564));
     EXPECT_EQ(w.windowTitle(), "Fennaway");
-    EXPECT_EQ(w.AppTitle(), "Fennaway");
+    EXPECT_EQ(w.appTitle(), "Fennaway");
 
-    struct Button {
-        int number;
+    struct ButtonCase {
+        MainWindow::Button role;
+        const char* objectName; // what skins select it by
         const char* caption;
         QRect geometry;
     };
-    const Button buttons[] = {
-        {4, "Add File(s)", {8, 183, 256, 27}},
-        {3, "Add All File(s) In Folder", {272, 183, 256, 27}},
-        {7, "Clear List", {8, 217, 256, 27}},
-        {8, "Load Sample/Example Files", {272, 217, 256, 27}},
-        {2, "Start Extrating", {8, 251, 520, 27}},
-        {1, "Save Results As Text File", {8, 460, 256, 27}},
-        {13, "Save Results As Excel File", {272, 460, 256, 27}},
-        {6, "Copy Results To Clipboard", {8, 494, 256, 27}},
-        {5, "Clear Results", {272, 494, 256, 27}},
+    const ButtonCase buttons[] = {
+        {MainWindow::Button::AddFiles, "PushButton4", "Add File(s)", {8, 183, 256, 27}},
+        {MainWindow::Button::AddFolder,
+         "PushButton3",
+         "Add All File(s) In Folder",
+         {272, 183, 256, 27}},
+        {MainWindow::Button::ClearList, "PushButton7", "Clear List", {8, 217, 256, 27}},
+        {MainWindow::Button::LoadSamples,
+         "PushButton8",
+         "Load Sample/Example Files",
+         {272, 217, 256, 27}},
+        {MainWindow::Button::StartRun, "PushButton2", "Start Extrating", {8, 251, 520, 27}},
+        {MainWindow::Button::SaveTextReport,
+         "PushButton1",
+         "Save Results As Text File",
+         {8, 460, 256, 27}},
+        {MainWindow::Button::SaveSpreadsheet,
+         "PushButton13",
+         "Save Results As Excel File",
+         {272, 460, 256, 27}},
+        {MainWindow::Button::CopyToClipboard,
+         "PushButton6",
+         "Copy Results To Clipboard",
+         {8, 494, 256, 27}},
+        {MainWindow::Button::ClearResults, "PushButton5", "Clear Results", {272, 494, 256, 27}},
     };
-    for (const Button& b : buttons) {
+    for (const ButtonCase& b : buttons) {
         SCOPED_TRACE(b.caption);
-        QPushButton* button = w.PushButton(b.number);
+        QPushButton* button = w.button(b.role);
         ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->objectName(), b.objectName);
         EXPECT_EQ(button->text(), b.caption);
         EXPECT_EQ(button->geometry(), b.geometry);
         EXPECT_EQ(button->font().family(), "Arial");
         EXPECT_DOUBLE_EQ(button->font().pointSizeF(), 11.25);
         EXPECT_TRUE(button->font().bold());
     }
-    EXPECT_EQ(w.ListView1()->geometry(), QRect(8, 8, 520, 169));
-    EXPECT_EQ(w.ListView2()->geometry(), QRect(8, 285, 520, 169));
-    EXPECT_EQ(w.ProgressBar1()->geometry(), QRect(8, 529, 520, 27));
-    EXPECT_EQ(w.ProgressBar1()->text(), "Progress Bar");
-    EXPECT_EQ(w.ProgressBar1()->value(), 0);
-    EXPECT_DOUBLE_EQ(w.ListView1()->font().pointSizeF(), 9);
-    EXPECT_TRUE(w.ListView2()->font().bold());
-    EXPECT_EQ(w.ListView1()->toolTip(),
+    EXPECT_EQ(w.fileList()->geometry(), QRect(8, 8, 520, 169));
+    EXPECT_EQ(w.resultsList()->geometry(), QRect(8, 285, 520, 169));
+    EXPECT_EQ(w.progressBar()->geometry(), QRect(8, 529, 520, 27));
+    EXPECT_EQ(w.progressBar()->text(), "Progress Bar");
+    EXPECT_EQ(w.progressBar()->value(), 0);
+    EXPECT_DOUBLE_EQ(w.fileList()->font().pointSizeF(), 9);
+    EXPECT_TRUE(w.resultsList()->font().bold());
+    EXPECT_EQ(w.fileList()->toolTip(),
               "Drag and drop files here. Double-click item to remove it. Move | line to right "
               "and out of window to reveal full names.");
-    EXPECT_EQ(w.ListView2()->toolTip(),
+    EXPECT_EQ(w.resultsList()->toolTip(),
               "Move | line to right and out of window to reveal full names.");
 
-    // Columns and widths (twips / 15).
-    ASSERT_EQ(w.FileListModel().ColumnCount(), 1);
-    EXPECT_EQ(w.FileListModel().ColumnCaption(0), "File(s)");
-    EXPECT_EQ(w.ListView1()->columnWidth(0), 466);
-    ASSERT_EQ(w.ResultsModel().ColumnCount(), 2);
-    EXPECT_EQ(w.ResultsModel().ColumnCaption(0), "Tag");
-    EXPECT_EQ(w.ResultsModel().ColumnCaption(1), "Value");
-    EXPECT_EQ(w.ListView2()->columnWidth(0), 233);
-    EXPECT_EQ(w.ListView2()->columnWidth(1), 233);
+    // Columns and their widths in pixels.
+    ASSERT_EQ(w.fileModel().Columns(), 1);
+    EXPECT_EQ(w.fileModel().ColumnCaption(0), "File(s)");
+    EXPECT_EQ(w.fileList()->columnWidth(0), 466);
+    ASSERT_EQ(w.resultsModel().Columns(), 2);
+    EXPECT_EQ(w.resultsModel().ColumnCaption(0), "Tag");
+    EXPECT_EQ(w.resultsModel().ColumnCaption(1), "Value");
+    EXPECT_EQ(w.resultsList()->columnWidth(0), 233);
+    EXPECT_EQ(w.resultsList()->columnWidth(1), 233);
 
     // Tab order follows the tab indexes; the progress bar takes no focus.
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.ListView1()->setFocus();
-    QWidget* expected[] = {w.ListView1(),   w.ListView2(),   w.PushButton(1), w.PushButton(13),
-                           w.PushButton(5), w.PushButton(6), w.PushButton(4), w.PushButton(3),
-                           w.PushButton(2), w.PushButton(7), w.PushButton(8), w.ListView1()};
+    w.fileList()->setFocus();
+    QWidget* expected[] = {w.fileList(),
+                           w.resultsList(),
+                           w.button(MainWindow::Button::SaveTextReport),
+                           w.button(MainWindow::Button::SaveSpreadsheet),
+                           w.button(MainWindow::Button::ClearResults),
+                           w.button(MainWindow::Button::CopyToClipboard),
+                           w.button(MainWindow::Button::AddFiles),
+                           w.button(MainWindow::Button::AddFolder),
+                           w.button(MainWindow::Button::StartRun),
+                           w.button(MainWindow::Button::ClearList),
+                           w.button(MainWindow::Button::LoadSamples),
+                           w.fileList()};
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(QApplication::focusWidget(), expected[i]) << "tab stop " << i;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -104,9 +130,9 @@ TEST(ApplicationTitle, CutsAtTheLastBlankUntilShortEnough) {
 }
 
 TEST_F(MainWindowTest, StartsPlainWithoutSkinCursorOrSamples) {
-    Form1& w = LoadedForm();
+    MainWindow& w = LoadedWindow();
     EXPECT_TRUE(w.styleSheet().isEmpty());
-    EXPECT_FALSE(w.HasCustomPointerImage());
+    EXPECT_FALSE(w.hasCustomPointerImage());
     EXPECT_EQ(w.Pointer(), PointerState::Default);
     EXPECT_TRUE(dialogs.messages.empty());
     // Nothing to record: the empty list is stored, and looked at again next time.
@@ -117,28 +143,28 @@ TEST_F(MainWindowTest, StartsPlainWithoutSkinCursorOrSamples) {
 TEST_F(MainWindowTest, AppliesTheSkinAndLoadsTheHandPointer) {
     WriteFile(ProgramPath("x/o.cjs"), "QPushButton { color: #123456; }");
     QFile::copy(QStringLiteral(FENNAWAY_BIN_DIR "/HAND-M.CUR"), ProgramPath("HAND-M.CUR"));
-    Form1& w = LoadedForm();
+    MainWindow& w = LoadedWindow();
     EXPECT_EQ(w.styleSheet(), "QPushButton { color: #123456; }");
-    EXPECT_TRUE(w.HasCustomPointerImage());
+    EXPECT_TRUE(w.hasCustomPointerImage());
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(MainWindowTest, ABrokenCursorFileIsReportedAtLine108AndStartUpGoesOn) {
     WriteFile(ProgramPath("HAND-M.CUR"), "not a cursor");
-    Form1& w = LoadedForm();
+    MainWindow& w = LoadedWindow();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     const MessageCall& box = dialogs.messages[0];
     EXPECT_EQ(box.title, "Application Error");
     EXPECT_EQ(box.icon, MessageIcon::Exclamation);
     EXPECT_TRUE(box.text.contains("\r\n" + kLoad + "at line 108\r\r")) << box.text.toStdString();
-    EXPECT_FALSE(w.HasCustomPointerImage());
-    EXPECT_EQ(w.ResultsModel().ColumnCount(), 2); // later steps ran
+    EXPECT_FALSE(w.hasCustomPointerImage());
+    EXPECT_EQ(w.resultsModel().Columns(), 2); // later steps ran
 }
 
 TEST_F(MainWindowTest, RecordsTheSampleListOnceAtFirstStart) {
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
         WriteFile(ProgramPath(QStringLiteral("Samples/") + name), "x");
-    LoadedForm();
+    LoadedWindow();
     const QString stored = settings.Snapshot();
     const QString folder = ProgramPath("Samples");
     EXPECT_EQ(UnscrambleSampleList(stored),
@@ -146,54 +172,54 @@ TEST_F(MainWindowTest, RecordsTheSampleListOnceAtFirstStart) {
 
     // A later start-up keeps what was recorded, even when the folder changed.
     WriteFile(ProgramPath("Samples/d.jpg"), "x");
-    form.reset();
-    LoadedForm();
+    mainWindow.reset();
+    LoadedWindow();
     EXPECT_EQ(settings.Snapshot(), stored);
 }
 
 TEST_F(MainWindowTest, HoverShowsTheHandOverButtonsAndTheArrowElsewhere) {
     QFile::copy(QStringLiteral(FENNAWAY_BIN_DIR "/HAND-M.CUR"), ProgramPath("HAND-M.CUR"));
-    Form1& w = ShownForm();
+    MainWindow& w = ShownWindow();
 
-    MoveMouse(w.PushButton(2), QPoint(20, 10));
+    MoveMouse(w.button(MainWindow::Button::StartRun), QPoint(20, 10));
     EXPECT_EQ(w.Pointer(), PointerState::Custom);
     EXPECT_EQ(w.cursor().shape(), Qt::BitmapCursor);
-    MoveMouse(w.ListView2()->viewport(), QPoint(30, 30));
+    MoveMouse(w.resultsList()->viewport(), QPoint(30, 30));
     EXPECT_EQ(w.Pointer(), PointerState::Default);
-    MoveMouse(w.PushButton(8), QPoint(20, 10));
+    MoveMouse(w.button(MainWindow::Button::LoadSamples), QPoint(20, 10));
     EXPECT_EQ(w.Pointer(), PointerState::Custom);
     MoveMouse(&w, QPoint(4, 4)); // the window's own surface
     EXPECT_EQ(w.Pointer(), PointerState::Default);
 
     // A busy operation's hourglass is never replaced by hovering.
-    w.SetPointer(PointerState::Busy);
-    MoveMouse(w.PushButton(4), QPoint(20, 10));
-    MoveMouse(w.ListView1()->viewport(), QPoint(30, 30));
+    w.HoldBusyPointer();
+    MoveMouse(w.button(MainWindow::Button::AddFiles), QPoint(20, 10));
+    MoveMouse(w.fileList()->viewport(), QPoint(30, 30));
     MoveMouse(&w, QPoint(4, 4));
     EXPECT_EQ(w.Pointer(), PointerState::Busy);
     EXPECT_EQ(w.cursor().shape(), Qt::WaitCursor);
 }
 
 TEST_F(MainWindowTest, ClearListEmptiesTheFileListUnlessBusy) {
-    Form1& w = ShownForm();
-    w.FileListModel().AppendRow("/p/a.jpg");
-    w.ResultsModel().AppendRow("FILE");
+    MainWindow& w = ShownWindow();
+    w.fileModel().AppendRow("/p/a.jpg");
+    w.resultsModel().AppendRow("FILE");
 
-    w.SetPointer(PointerState::Busy);
-    QTest::mouseClick(w.PushButton(7), Qt::LeftButton);
-    EXPECT_EQ(w.FileListModel().RowCount(), 1);
+    w.HoldBusyPointer();
+    QTest::mouseClick(w.button(MainWindow::Button::ClearList), Qt::LeftButton);
+    EXPECT_EQ(w.fileModel().Size(), 1);
 
     // A mouse user always has the hand over the button when clicking it.
-    w.SetPointer(PointerState::Default);
-    MoveMouse(w.PushButton(7), QPoint(20, 10));
+    w.ReleaseBusyPointer();
+    MoveMouse(w.button(MainWindow::Button::ClearList), QPoint(20, 10));
     ASSERT_EQ(w.Pointer(), PointerState::Custom);
-    QTest::mouseClick(w.PushButton(7), Qt::LeftButton);
-    EXPECT_EQ(w.FileListModel().RowCount(), 0);
-    EXPECT_EQ(w.ResultsModel().RowCount(), 1); // the results list is left alone
+    QTest::mouseClick(w.button(MainWindow::Button::ClearList), Qt::LeftButton);
+    EXPECT_EQ(w.fileModel().Size(), 0);
+    EXPECT_EQ(w.resultsModel().Size(), 1); // the results list is left alone
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgram) {
-    Form1& w = ShownForm();
+    MainWindow& w = ShownWindow();
     w.close();
     EXPECT_EQ(exits, 1);
     EXPECT_TRUE(w.Closed());

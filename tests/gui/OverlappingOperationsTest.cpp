@@ -2,7 +2,7 @@
 // export. The busy pointer must last until the last of them ends, since it is what keeps
 // "Clear List" and Delete from emptying the list under a running loop.
 
-#include "gui/FormFixture.h"
+#include "gui/WindowFixture.h"
 #include "support/FakeSpreadsheet.h"
 #include "ui/ReportListView.h"
 
@@ -17,17 +17,19 @@ namespace {
 
 enum class Export { TextReport, Spreadsheet };
 
-class OverlappingOperationsTest : public FormFixture, public ::testing::WithParamInterface<Export> {
+class OverlappingOperationsTest : public WindowFixture,
+                                  public ::testing::WithParamInterface<Export> {
 protected:
     void SetUp() override {
-        FormFixture::SetUp();
-        form = std::make_unique<Form1>(programDir.path(), Services{.dialogs = &dialogs,
-                                                                   .fileDialogs = &fileDialogs,
-                                                                   .shell = &shell,
-                                                                   .settings = &settings,
-                                                                   .spreadsheet = &sheet});
-        form->SetExitHandler([this] { ++exits; });
-        ShownForm();
+        WindowFixture::SetUp();
+        mainWindow =
+            std::make_unique<MainWindow>(programDir.path(), Services{.dialogs = &dialogs,
+                                                                     .fileDialogs = &fileDialogs,
+                                                                     .shell = &shell,
+                                                                     .settings = &settings,
+                                                                     .spreadsheet = &sheet});
+        mainWindow->setExitHandler([this] { ++exits; });
+        ShownWindow();
     }
 
     QString PlainFile(const QString& name) {
@@ -40,9 +42,11 @@ protected:
     void ClickExport() {
         if (GetParam() == Export::TextReport) {
             fileDialogs.saveResults.push_back(ProgramPath("report.txt"));
-            QTest::mouseClick(form->PushButton(1), Qt::LeftButton);
+            QTest::mouseClick(mainWindow->button(MainWindow::Button::SaveTextReport),
+                              Qt::LeftButton);
         } else {
-            QTest::mouseClick(form->PushButton(13), Qt::LeftButton);
+            QTest::mouseClick(mainWindow->button(MainWindow::Button::SaveSpreadsheet),
+                              Qt::LeftButton);
         }
     }
 
@@ -56,14 +60,14 @@ protected:
     // Tries both ways of taking files out of the list, as a user would: Delete on the
     // selected row and "Clear List".
     void TryToEmptyTheFileList() {
-        form->ListView1()->SelectRow(0);
-        QTest::keyClick(form->ListView1(), Qt::Key_Delete);
-        QTest::mouseClick(form->PushButton(7), Qt::LeftButton);
+        mainWindow->fileList()->SelectRow(0);
+        QTest::keyClick(mainWindow->fileList(), Qt::Key_Delete);
+        QTest::mouseClick(mainWindow->button(MainWindow::Button::ClearList), Qt::LeftButton);
     }
 
     // Runs `action` at every turn of the event loop from now on.
     void AtEveryTurn(std::function<void()> action) {
-        auto* timer = new QTimer(form.get());
+        auto* timer = new QTimer(mainWindow.get());
         timer->setInterval(0);
         QObject::connect(timer, &QTimer::timeout, timer, std::move(action));
         timer->start();
@@ -73,9 +77,9 @@ protected:
 };
 
 TEST_P(OverlappingOperationsTest, AnExportThatEndsDuringARunLeavesThePointerBusy) {
-    Form1& w = *form;
+    MainWindow& w = *mainWindow;
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
-        w.FileListModel().AppendRow(PlainFile(name));
+        w.fileModel().AppendRow(PlainFile(name));
 
     enum { Waiting, Exporting, Exported } stage = Waiting;
     PointerState afterExport = PointerState::Default;
@@ -83,35 +87,35 @@ TEST_P(OverlappingOperationsTest, AnExportThatEndsDuringARunLeavesThePointerBusy
     AtEveryTurn([&] {
         // Once the first file's rows are in, the run is under way: export, then try to
         // empty the file list while the run goes on.
-        if (stage != Waiting || w.ResultsModel().RowCount() < 2)
+        if (stage != Waiting || w.resultsModel().Size() < 2)
             return;
         stage = Exporting;
         ClickExport();
         stage = Exported;
         afterExport = w.Pointer();
         TryToEmptyTheFileList();
-        filesAfterTries = w.FileListModel().RowCount();
+        filesAfterTries = w.fileModel().Size();
     });
-    QTest::mouseClick(w.PushButton(2), Qt::LeftButton);
+    QTest::mouseClick(w.button(MainWindow::Button::StartRun), Qt::LeftButton);
 
     ASSERT_EQ(stage, Exported);
     EXPECT_TRUE(ExportDone());
     EXPECT_EQ(afterExport, PointerState::Busy);
     EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(filesAfterTries, 3);
-    EXPECT_EQ(w.ResultsModel().RowCount(), 6); // every file read: no row went missing
+    EXPECT_EQ(w.resultsModel().Size(), 6); // every file read: no row went missing
     ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.back().text.toStdString();
     EXPECT_EQ(dialogs.messages[0].text, "Done.");
     EXPECT_EQ(w.Pointer(), PointerState::Default);
 }
 
 TEST_P(OverlappingOperationsTest, ARunThatEndsDuringAnExportLeavesThePointerBusy) {
-    Form1& w = *form;
-    w.FileListModel().AppendRow(PlainFile("a.txt"));
+    MainWindow& w = *mainWindow;
+    w.fileModel().AppendRow(PlainFile("a.txt"));
     for (int r = 0; r < 20; ++r) {
-        const int at = w.ResultsModel().AppendRow(QStringLiteral("T%1:").arg(r));
-        w.ResultsModel().SetSubItem(at, 1, QStringLiteral("v%1").arg(r));
-        w.ResultsModel().SetChecked(at, true);
+        const int at = w.resultsModel().AppendRow(QStringLiteral("T%1:").arg(r));
+        w.resultsModel().SetSubItem(at, 1, QStringLiteral("v%1").arg(r));
+        w.resultsModel().SetChecked(at, true);
     }
 
     bool ran = false;
@@ -119,13 +123,13 @@ TEST_P(OverlappingOperationsTest, ARunThatEndsDuringAnExportLeavesThePointerBusy
     int filesAfterTries = -1;
     AtEveryTurn([&] {
         // The export holds the busy pointer: start a run inside it, which ends first.
-        if (ran || w.Pointer() != PointerState::Busy || w.RunInProgress())
+        if (ran || w.Pointer() != PointerState::Busy || w.runInProgress())
             return;
         ran = true;
-        QTest::mouseClick(w.PushButton(2), Qt::LeftButton);
+        QTest::mouseClick(w.button(MainWindow::Button::StartRun), Qt::LeftButton);
         afterRun = w.Pointer();
         TryToEmptyTheFileList();
-        filesAfterTries = w.FileListModel().RowCount();
+        filesAfterTries = w.fileModel().Size();
     });
     ClickExport();
 
@@ -133,7 +137,7 @@ TEST_P(OverlappingOperationsTest, ARunThatEndsDuringAnExportLeavesThePointerBusy
     EXPECT_TRUE(ExportDone());
     EXPECT_EQ(afterRun, PointerState::Busy);
     EXPECT_EQ(filesAfterTries, 1);
-    EXPECT_EQ(w.ResultsModel().RowCount(), 22);
+    EXPECT_EQ(w.resultsModel().Size(), 22);
     ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.back().text.toStdString();
     EXPECT_EQ(dialogs.messages[0].text, "Done.");
     EXPECT_EQ(w.Pointer(), PointerState::Default);

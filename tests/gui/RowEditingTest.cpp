@@ -1,4 +1,4 @@
-#include "gui/FormFixture.h"
+#include "gui/WindowFixture.h"
 
 #include "ui/ReportListView.h"
 
@@ -20,20 +20,20 @@ namespace fennaway::testing {
 namespace {
 
 // The file list on a shown window, driven with real mouse and key events on its viewport.
-class RowEditingTest : public FormFixture {
+class RowEditingTest : public WindowFixture {
 protected:
     void TearDown() override {
         // QTest remembers held buttons across tests.
-        if (form && ::QTestPrivate::qtestMouseButtons != Qt::NoButton)
+        if (mainWindow && ::QTestPrivate::qtestMouseButtons != Qt::NoButton)
             QTest::mouseRelease(Viewport(), Qt::LeftButton);
-        FormFixture::TearDown();
+        WindowFixture::TearDown();
     }
 
-    Form1& ShowList(const QStringList& paths) {
-        Form1& w = LoadedForm();
+    MainWindow& ShowList(const QStringList& paths) {
+        MainWindow& w = LoadedWindow();
         for (const QString& path : paths)
-            w.FileListModel().AppendRow(path);
-        w.FileListModel().ShowPendingRows();
+            w.fileModel().AppendRow(path);
+        w.fileModel().ShowPendingRows();
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
         return w;
@@ -46,7 +46,7 @@ protected:
         return paths;
     }
 
-    ReportListView* List() { return form->ListView1(); }
+    ReportListView* List() { return mainWindow->fileList(); }
     QWidget* Viewport() { return List()->viewport(); }
     QPoint RowPoint(int row) {
         return {30, List()->rowViewportPosition(row) + List()->RowHeight() / 2};
@@ -65,8 +65,8 @@ protected:
 
     QStringList Paths() {
         QStringList paths;
-        for (int row = 0; row < form->FileListModel().RowCount(); ++row)
-            paths << form->FileListModel().Text(row);
+        for (int row = 0; row < mainWindow->fileModel().Size(); ++row)
+            paths << mainWindow->fileModel().Text(row);
         return paths;
     }
     Qt::CursorShape ListPointer() { return Viewport()->cursor().shape(); }
@@ -129,17 +129,17 @@ TEST_F(RowEditingTest, DraggingARowSwapsTextsStepByStep) {
     };
     for (const DragCase& c : cases) {
         SCOPED_TRACE(c.name);
-        form.reset();
-        Form1& w = ShowList(c.paths);
+        mainWindow.reset();
+        MainWindow& w = ShowList(c.paths);
         Press(RowPoint(c.pressed));
-        ASSERT_TRUE(w.IsDragging());
+        ASSERT_TRUE(w.isDraggingRow());
         for (int row : c.moves)
             Move(row < 0 ? BelowTheRows() : RowPoint(row));
         EXPECT_EQ(Paths(), c.expected);
-        EXPECT_EQ(ListModel::PositionOf(w.DraggedItem()), c.holder);
+        EXPECT_EQ(ListModel::PositionOf(w.draggedRow()), c.holder);
         EXPECT_EQ(List()->SelectedRow(), c.holder) << "the selection follows the dragged path";
         Release(RowPoint(c.holder));
-        EXPECT_FALSE(w.IsDragging());
+        EXPECT_FALSE(w.isDraggingRow());
         Move(RowPoint(0)); // moves without a button change nothing
         EXPECT_EQ(Paths(), c.expected);
     }
@@ -148,7 +148,7 @@ TEST_F(RowEditingTest, DraggingARowSwapsTextsStepByStep) {
 // Outside the viewport there is no row, though the view would map the point to one that is
 // hidden there: over the buttons below, the caption above, or beside a widened column.
 TEST_F(RowEditingTest, APointerOutsideTheViewportSwapsNothing) {
-    Form1& w = ShowList(Numbered(40));
+    MainWindow& w = ShowList(Numbered(40));
     List()->setColumnWidth(0, 3 * Viewport()->width());
     QScrollBar* bar = List()->verticalScrollBar();
     QScrollBar* sideways = List()->horizontalScrollBar();
@@ -175,11 +175,11 @@ TEST_F(RowEditingTest, APointerOutsideTheViewportSwapsNothing) {
         Move(point.at + QPoint(1, 0));
         EXPECT_EQ(Paths().join(' ').toStdString(), before.join(' ').toStdString());
         EXPECT_EQ(bar->value(), scrolled) << "nothing scrolled";
-        EXPECT_EQ(ListModel::PositionOf(w.DraggedItem()), pressed);
+        EXPECT_EQ(ListModel::PositionOf(w.draggedRow()), pressed);
 
         // Back inside, the same drag goes on.
         Move(RowPoint(pressed + 1));
-        EXPECT_EQ(w.FileListModel().Text(pressed + 1), before[pressed]);
+        EXPECT_EQ(w.fileModel().Text(pressed + 1), before[pressed]);
         Release(RowPoint(pressed + 1));
     }
 }
@@ -193,8 +193,8 @@ TEST_F(RowEditingTest, HeldAtAnEdgeTheDraggedRowPassesEveryRowInTurn) {
         for (const int extra : {0, 1, 2, 9, 17}) {
             SCOPED_TRACE(::testing::Message()
                          << (down ? "down" : "up") << ", viewport 7 rows and " << extra << " px");
-            form.reset();
-            Form1& w = ShowList(paths);
+            mainWindow.reset();
+            MainWindow& w = ShowList(paths);
             const int rowHeight = List()->RowHeight();
             ASSERT_GT(rowHeight, 17) << "the viewport must end inside a row";
             List()->resize(List()->width(),
@@ -215,7 +215,7 @@ TEST_F(RowEditingTest, HeldAtAnEdgeTheDraggedRowPassesEveryRowInTurn) {
                 at.ry() += down ? 1 : -1;
                 Move(at);
             }
-            for (int i = 0; i < 3 * count && ListModel::PositionOf(w.DraggedItem()) != last; ++i)
+            for (int i = 0; i < 3 * count && ListModel::PositionOf(w.draggedRow()) != last; ++i)
                 Move({31 - i % 2, edge});
             Move({30, down ? height + 30 : -30}); // past the last row: no row there
             Release({30, down ? height + 30 : -30});
@@ -229,18 +229,18 @@ TEST_F(RowEditingTest, HeldAtAnEdgeTheDraggedRowPassesEveryRowInTurn) {
 
 TEST_F(RowEditingTest, PressShowsTheDragImageAndReleaseTheArrow) {
     CopyDragImage();
-    Form1& w = ShowList(Numbered(4));
+    MainWindow& w = ShowList(Numbered(4));
     EXPECT_EQ(ListPointer(), Qt::ArrowCursor);
     Press(RowPoint(3));
     EXPECT_EQ(ListPointer(), Qt::BitmapCursor);
-    EXPECT_EQ(ListModel::PositionOf(w.DraggedItem()), 3);
+    EXPECT_EQ(ListModel::PositionOf(w.draggedRow()), 3);
 
     // The hourglass of a busy operation shows over the list too; dragging is not refused.
-    w.SetPointer(PointerState::Busy);
+    w.HoldBusyPointer();
     EXPECT_EQ(ListPointer(), Qt::WaitCursor);
     Move(RowPoint(2));
     EXPECT_EQ(ListPointer(), Qt::WaitCursor);
-    w.SetPointer(PointerState::Default);
+    w.ReleaseBusyPointer();
     EXPECT_EQ(ListPointer(), Qt::BitmapCursor);
 
     Move(RowPoint(1));
@@ -252,7 +252,7 @@ TEST_F(RowEditingTest, PressShowsTheDragImageAndReleaseTheArrow) {
 TEST_F(RowEditingTest, WithoutAReadableDragImageTheArrowStaysAndTheDragWorks) {
     for (const char* content : {static_cast<const char*>(nullptr), "not an icon"}) {
         SCOPED_TRACE(content ? "unreadable drag.ico" : "no drag.ico");
-        form.reset();
+        mainWindow.reset();
         QFile::remove(ProgramPath("drag.ico"));
         if (content)
             WriteFile(ProgramPath("drag.ico"), content);
@@ -267,13 +267,13 @@ TEST_F(RowEditingTest, WithoutAReadableDragImageTheArrowStaysAndTheDragWorks) {
 }
 
 TEST_F(RowEditingTest, APressOutsideTheRowsDragsTheKeptRowUntilItIsRemoved) {
-    Form1& w = ShowList(Numbered(3));
+    MainWindow& w = ShowList(Numbered(3));
     Press(RowPoint(0));
     Release(RowPoint(0));
 
     // Nothing is prepared below the rows: the row of the last press is dragged.
     Press(BelowTheRows());
-    EXPECT_TRUE(w.IsDragging());
+    EXPECT_TRUE(w.isDraggingRow());
     Move(RowPoint(2));
     Release(RowPoint(2));
     EXPECT_EQ(Paths(), QStringList({"/p/3.jpg", "/p/2.jpg", "/p/1.jpg"}));
@@ -295,7 +295,7 @@ TEST_F(RowEditingTest, DeleteRemovesTheSelectedRowWhateverModifiersAreHeld) {
         Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier};
     for (Qt::KeyboardModifiers held : modifiers) {
         SCOPED_TRACE(held.toInt());
-        form.reset();
+        mainWindow.reset();
         ShowList(Numbered(3));
         Select(1);
         QTest::keyClick(List(), Qt::Key_Delete, held);
@@ -308,7 +308,7 @@ TEST_F(RowEditingTest, DeleteRemovesTheSelectedRowWhateverModifiersAreHeld) {
     }
 
     // Other keys are the list's own.
-    form.reset();
+    mainWindow.reset();
     ShowList(Numbered(2));
     Select(0);
     for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_D, Qt::Key_Insert})
@@ -317,11 +317,11 @@ TEST_F(RowEditingTest, DeleteRemovesTheSelectedRowWhateverModifiersAreHeld) {
 }
 
 TEST_F(RowEditingTest, DoubleClickRemovesTheSelectedRow) {
-    Form1& w = ShowList(Numbered(4));
+    MainWindow& w = ShowList(Numbered(4));
     DoubleClick(RowPoint(2));
     EXPECT_EQ(Paths(), QStringList({"/p/1.jpg", "/p/2.jpg", "/p/4.jpg"}));
     EXPECT_EQ(List()->SelectedRow(), 2);
-    EXPECT_FALSE(w.IsDragging());
+    EXPECT_FALSE(w.isDraggingRow());
 }
 
 // A click on empty space keeps the selection, so a double-click there removes the row.
@@ -340,8 +340,8 @@ TEST_F(RowEditingTest, ADoubleClickOnEmptySpaceRemovesTheSelectedRow) {
     };
     for (const Empty& place : places) {
         SCOPED_TRACE(place.name);
-        form.reset();
-        Form1& w = ShowList(Numbered(4));
+        mainWindow.reset();
+        MainWindow& w = ShowList(Numbered(4));
         ASSERT_LT(List()->columnWidth(0) + 10, Viewport()->width());
         const QPoint empty = place.at(*List());
         ASSERT_FALSE(List()->indexAt(empty).isValid());
@@ -352,34 +352,34 @@ TEST_F(RowEditingTest, ADoubleClickOnEmptySpaceRemovesTheSelectedRow) {
         DoubleClick(empty);
         EXPECT_EQ(Paths(), QStringList({"/p/1.jpg", "/p/3.jpg", "/p/4.jpg"}));
         EXPECT_EQ(List()->SelectedRow(), 1);
-        EXPECT_FALSE(w.IsDragging());
+        EXPECT_FALSE(w.isDraggingRow());
     }
 }
 
 TEST_F(RowEditingTest, RemovalIsRefusedWhileBusyWithoutSelectionAndOnAnEmptyList) {
-    Form1& w = ShowList(Numbered(3));
+    MainWindow& w = ShowList(Numbered(3));
     Select(1);
-    w.SetPointer(PointerState::Busy);
+    w.HoldBusyPointer();
     QTest::keyClick(List(), Qt::Key_Delete);
     DoubleClick(RowPoint(1));
     EXPECT_EQ(Paths(), Numbered(3));
-    w.SetPointer(PointerState::Default);
+    w.ReleaseBusyPointer();
 
     List()->clearSelection();
     QTest::keyClick(List(), Qt::Key_Delete);
-    w.ListView1_DblClick();
+    w.fileListDoubleClicked();
     EXPECT_EQ(Paths(), Numbered(3));
 
-    w.FileListModel().Clear();
+    w.fileModel().Clear();
     QTest::keyClick(List(), Qt::Key_Delete);
     DoubleClick(RowPoint(0));
-    EXPECT_EQ(w.FileListModel().RowCount(), 0);
+    EXPECT_EQ(w.fileModel().Size(), 0);
 }
 
 // The list scrolls while a row is dragged within one row height of the viewport's top or
 // bottom edge, wherever the window stands on the screen.
 TEST_F(RowEditingTest, DragScrollsNearTheViewportEdgesWhereverTheWindowStands) {
-    Form1& w = ShowList(Numbered(40));
+    MainWindow& w = ShowList(Numbered(40));
     const int height = Viewport()->height();
     const int rowHeight = List()->RowHeight();
     ASSERT_GT(height, 4 * rowHeight);
@@ -413,9 +413,9 @@ TEST_F(RowEditingTest, DragScrollsNearTheViewportEdgesWhereverTheWindowStands) {
             const QPoint target{30, band.y};
             const int hovered = List()->rowAt(band.y);
             ASSERT_NE(hovered, pressedRow);
-            const QString draggedPath = w.FileListModel().Text(pressedRow);
+            const QString draggedPath = w.fileModel().Text(pressedRow);
             Move(target);
-            EXPECT_EQ(w.FileListModel().Text(hovered), draggedPath);
+            EXPECT_EQ(w.fileModel().Text(hovered), draggedPath);
             const int moved = bar->value() - 15 * rowHeight;
             EXPECT_EQ(moved > 0 ? 1 : moved < 0 ? -1 : 0, band.direction) << "moved " << moved;
             if (band.direction < 0) {
@@ -431,7 +431,7 @@ TEST_F(RowEditingTest, DragScrollsNearTheViewportEdgesWhereverTheWindowStands) {
 }
 
 TEST_F(RowEditingTest, FirstAndLastRowsScrollNoFurther) {
-    Form1& w = ShowList(Numbered(40));
+    MainWindow& w = ShowList(Numbered(40));
     QScrollBar* bar = List()->verticalScrollBar();
     const int rowHeight = List()->RowHeight();
 
@@ -440,7 +440,7 @@ TEST_F(RowEditingTest, FirstAndLastRowsScrollNoFurther) {
     Move({30, rowHeight / 2}); // row 0, in the top band
     Release({30, rowHeight / 2});
     EXPECT_EQ(bar->value(), 0);
-    EXPECT_EQ(w.FileListModel().Text(0), "/p/3.jpg");
+    EXPECT_EQ(w.fileModel().Text(0), "/p/3.jpg");
 
     bar->setValue(bar->maximum());
     const int last = 39;
@@ -450,13 +450,13 @@ TEST_F(RowEditingTest, FirstAndLastRowsScrollNoFurther) {
     Move(lastPoint);
     Release(lastPoint);
     EXPECT_EQ(bar->value(), bar->maximum());
-    EXPECT_EQ(w.FileListModel().Text(last), "/p/38.jpg");
+    EXPECT_EQ(w.fileModel().Text(last), "/p/38.jpg");
 }
 
 // Column dividers can be dragged beyond the list's right edge; the list then scrolls sideways.
 TEST_F(RowEditingTest, ColumnsWidenPastTheVisibleWidthAndTheListsScrollSideways) {
-    Form1& w = ShowList({QStringLiteral("/p/") + QString(300, QChar('x')) + ".jpg"});
-    for (ReportListView* list : {w.ListView1(), w.ListView2()}) {
+    MainWindow& w = ShowList({QStringLiteral("/p/") + QString(300, QChar('x')) + ".jpg"});
+    for (ReportListView* list : {w.fileList(), w.resultsList()}) {
         SCOPED_TRACE(list->objectName().toStdString());
         QHeaderView* header = list->horizontalHeader();
         const int last = header->count() - 1;
@@ -472,7 +472,7 @@ TEST_F(RowEditingTest, ColumnsWidenPastTheVisibleWidthAndTheListsScrollSideways)
     }
 
     // The tooltips answer a real help request over the rows.
-    for (ReportListView* list : {w.ListView1(), w.ListView2()}) {
+    for (ReportListView* list : {w.fileList(), w.resultsList()}) {
         const QPoint at(20, 5);
         QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
         QApplication::sendEvent(list->viewport(), &help);

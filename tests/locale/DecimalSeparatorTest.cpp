@@ -2,7 +2,7 @@
 #include "locale/DecimalSeparator.h"
 #include "exif/ExifFixture.h"
 #include "exif/ExifReader.h"
-#include "gui/FormFixture.h"
+#include "gui/WindowFixture.h"
 #include "support/ListRows.h"
 #include "support/ShellCommand.h"
 
@@ -163,7 +163,7 @@ TEST(DecimalSeparator, ReaderSetUpForPeopleAndForPrograms) {
 // The window's rows and fennaway-extract's, byte for byte, under the same locale settings:
 // installed locales where Qt's data said otherwise, one made here with localedef, and one
 // that is not installed (Qt's data knows it and said ",").
-class WindowAndCommand : public FormFixture {
+class WindowAndCommand : public WindowFixture {
 protected:
     static void SetUpTestSuite() {
         made_ = std::filesystem::temp_directory_path() /
@@ -212,7 +212,7 @@ TEST_F(WindowAndCommand, GiveTheSameBytes) {
     const std::string made = made_.string();
     const std::string leaks = (made_ / "leaks.supp").string();
     std::ofstream(leaks) << "leak:__argz_add_sep\n";
-    Form1& w = LoadedForm();
+    MainWindow& w = LoadedWindow();
     for (const Case& c : std::vector<Case>{
              {{{"LC_ALL", "C"}}, "72.0"},
              {{{"LC_ALL", "de_DE.UTF-8"}}, "72,0"},
@@ -228,12 +228,12 @@ TEST_F(WindowAndCommand, GiveTheSameBytes) {
             trace += name + "=" + value + " ";
         SCOPED_TRACE(trace);
 
-        w.ResultsModel().Clear();
-        w.FileListModel().Clear();
-        w.FileListModel().AppendRow(photo);
-        w.PushButton2_Click();
+        w.resultsModel().Clear();
+        w.fileModel().Clear();
+        w.fileModel().AppendRow(photo);
+        w.startRun();
         std::string window;
-        for (const ResultRow& row : ResultRows(w.ResultsModel()))
+        for (const ResultRow& row : ResultRows(w.resultsModel()))
             window += row.tag.toStdString() + "\t" + row.value.toStdString() + "\n";
 
         // In the sanitizer build the command reports glibc's LOCPATH list as a leak on

@@ -3,11 +3,10 @@
 #include "results/ResultsMenu.h"
 #include "results/PhotoRows.h"
 
-#include "support/FakeShell.h"
+#include "support/FeatureKit.h"
 #include "support/QtApp.h"
 #include "support/ScratchFiles.h"
 #include "ui/ListModel.h"
-#include "ui/WindowSurface.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -22,16 +21,6 @@
 namespace fennaway::testing {
 namespace {
 
-class FakeWindow final : public WindowSurface {
-public:
-    PointerState pointer = PointerState::Default;
-    PointerState Pointer() const override { return pointer; }
-    void SetPointer(PointerState state) override { pointer = state; }
-    void SetProgressValue(int) override {}
-    void SetProgressText(const QString&) override {}
-    bool Closed() const override { return false; }
-};
-
 class ResultsMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -39,8 +28,8 @@ protected:
         ASSERT_TRUE(photos.isValid());
         WriteFile(photos.filePath("a.jpg"));
         WriteFile(photos.filePath("b & c.jpg"));
-        results.AddColumn("Tag", 3500);
-        results.AddColumn("Value", 3500);
+        results.AddColumn("Tag");
+        results.AddColumn("Value");
         // Rows as a run lays them out: a photo with tags and the empty row, a photo without
         // EXIF data (its message row), and a photo that was deleted since.
         const std::pair<QString, QString> rows[] = {
@@ -64,7 +53,7 @@ protected:
 
     std::vector<int> Ticked() const {
         std::vector<int> rows;
-        for (int r = 0; r < results.RowCount(); ++r)
+        for (int r = 0; r < results.Size(); ++r)
             if (results.Checked(r))
                 rows.push_back(r);
         return rows;
@@ -72,9 +61,9 @@ protected:
 
     QTemporaryDir photos;
     ListModel results{true};
-    FakeWindow window;
-    FakeShell shell;
-    ResultsMenu menu{results, window, shell};
+    FeatureKit kit;
+    FakeShell& shell = kit.shell;
+    ResultsMenu menu{kit.Context(), results};
 };
 
 TEST_F(ResultsMenuTest, EveryRowBelongsToThePhotoAboveIt) {
@@ -97,8 +86,8 @@ TEST_F(ResultsMenuTest, EveryRowBelongsToThePhotoAboveIt) {
     }
     // Rows above the first FILE row belong to no photo.
     ListModel loose(true);
-    loose.AddColumn("Tag", 3500);
-    loose.AddColumn("Value", 3500);
+    loose.AddColumn("Tag");
+    loose.AddColumn("Value");
     loose.AppendRow("Make:");
     loose.AppendRow("FILE");
     EXPECT_FALSE(PhotoRowsAt(loose, 0));
@@ -130,7 +119,7 @@ TEST_F(ResultsMenuTest, EachEntryTicksItsRowsAndOnlyThose) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        results.SetCheckedRange(0, results.RowCount() - 1, false);
+        results.SetCheckedRange(0, results.Size() - 1, false);
         for (const int r : c.before)
             results.SetChecked(r, true);
         (menu.*c.handler)(c.row);
@@ -144,7 +133,8 @@ TEST_F(ResultsMenuTest, EachEntryTicksItsRowsAndOnlyThose) {
 
 TEST_F(ResultsMenuTest, NothingActsWhileTheWindowIsBusy) {
     results.SetChecked(1, true);
-    window.pointer = PointerState::Busy;
+    BusyPointerHold busy(kit.window);
+    busy.Take();
     menu.TickAll();
     menu.TickRowsNamed(2);
     menu.TickPhotoRows(4);
@@ -220,7 +210,7 @@ TEST_F(ResultsMenuTest, OffersTheEntriesThatFitTheRow) {
                                   "Open Photo", "Show in Folder"}));
 
     ListModel empty(true);
-    ResultsMenu emptyMenu(empty, window, shell);
+    ResultsMenu emptyMenu(kit.Context(), empty);
     emptyMenu.Fill(shown, -1);
     for (const QAction* action : shown.actions())
         EXPECT_TRUE(action->isSeparator() || !action->isEnabled()) << action->text().toStdString();
@@ -240,7 +230,7 @@ TEST_F(ResultsMenuTest, AChoiceFollowsItsRowOrLapsesWithIt) {
     results.Clear();
     shown.findChild<QAction*>("TickRowsNamed")->trigger();
     shown.findChild<QAction*>("ShowInFolder")->trigger();
-    EXPECT_EQ(results.RowCount(), 0);
+    EXPECT_EQ(results.Size(), 0);
     EXPECT_EQ(shell.shownInFolder.size(), 1u);
 }
 

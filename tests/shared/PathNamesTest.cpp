@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace fennaway {
 namespace {
@@ -63,6 +64,15 @@ TEST(FileNameFromPath, TakesThePartAfterTheLastSeparator) {
     EXPECT_EQ(FileNameFromPath("/photos/a.jpg", '/'), "a.jpg");
     EXPECT_EQ(FileNameFromPath("a.jpg", '/'), "a.jpg");
     EXPECT_EQ(FileNameFromPath("/photos/", '/'), "");
+}
+
+TEST(WithoutTrailingSeparators, TheRootFolderKeepsOne) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},   {"a", "a"},   {"a/", "a"},       {"a///", "a"},
+        {"/", "/"}, {"///", "/"}, {"/a/b/", "/a/b"}, {"/a//b", "/a//b"},
+    };
+    for (const auto& [path, trimmed] : cases)
+        EXPECT_EQ(WithoutTrailingSeparators(path, '/'), trimmed) << path;
 }
 
 } // namespace

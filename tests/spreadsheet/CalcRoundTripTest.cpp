@@ -2,7 +2,7 @@
 // Each LibreOffice start costs seconds: these tests run alone (see tests/CMakeLists.txt) and
 // give LibreOffice a profile of its own, so no first-start dialog and no shared state.
 
-#include "gui/FormFixture.h"
+#include "gui/WindowFixture.h"
 
 #include "platform/Spreadsheet.h"
 
@@ -56,10 +56,10 @@ Grid ParseCsv(const QString& text) {
     return rows;
 }
 
-class CalcRoundTripTest : public FormFixture {
+class CalcRoundTripTest : public WindowFixture {
 protected:
     void SetUp() override {
-        FormFixture::SetUp();
+        WindowFixture::SetUp();
         soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
         if (soffice.isEmpty())
             GTEST_SKIP() << "LibreOffice (soffice) is not installed";
@@ -72,13 +72,14 @@ protected:
                 shownFile = arguments.last();
                 return true;
             }});
-        form = std::make_unique<Form1>(programDir.path(), Services{.dialogs = &dialogs,
-                                                                   .fileDialogs = &fileDialogs,
-                                                                   .shell = &shell,
-                                                                   .settings = &settings,
-                                                                   .spreadsheet = calc.get()});
-        form->SetExitHandler([this] { ++exits; });
-        form->Form_Load();
+        mainWindow =
+            std::make_unique<MainWindow>(programDir.path(), Services{.dialogs = &dialogs,
+                                                                     .fileDialogs = &fileDialogs,
+                                                                     .shell = &shell,
+                                                                     .settings = &settings,
+                                                                     .spreadsheet = calc.get()});
+        mainWindow->setExitHandler([this] { ++exits; });
+        mainWindow->load();
     }
 
     QByteArray Unzip(const QString& member) {
@@ -146,14 +147,14 @@ TEST_F(CalcRoundTripTest, CalcReadsEveryCellAsTextOnTheRowOfItsPosition) {
         {"Equals:", ""},  {"Number:", "007"},
         {"", ""},         {"Kommentar:", QString::fromUtf8("Grüße, \"日本語\" 📷 abc")},
     };
-    ListModel& m = form->ResultsModel();
+    ListModel& m = mainWindow->resultsModel();
     for (const Row& row : rows) {
         const int r = m.AppendRow(row.tag);
         m.SetSubItem(r, 1, row.value);
         m.SetChecked(r, row.checked);
     }
 
-    form->PushButton13_Click();
+    mainWindow->saveSpreadsheet();
     ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
     ASSERT_FALSE(shownFile.isEmpty());
 

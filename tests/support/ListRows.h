@@ -14,7 +14,7 @@ namespace fennaway::testing {
 // The row texts of a one-column list (the file list).
 inline QStringList ListTexts(const ListModel& list) {
     QStringList texts;
-    for (int r = 0; r < list.RowCount(); ++r)
+    for (int r = 0; r < list.Size(); ++r)
         texts << list.Text(r);
     return texts;
 }
@@ -32,7 +32,7 @@ inline void PrintTo(const ResultRow& r, std::ostream* os) {
 
 inline std::vector<ResultRow> ResultRows(const ListModel& results) {
     std::vector<ResultRow> rows;
-    for (int r = 0; r < results.RowCount(); ++r)
+    for (int r = 0; r < results.Size(); ++r)
         rows.push_back({results.Text(r), results.SubItem(r, 1)});
     return rows;
 }

@@ -23,22 +23,22 @@ protected:
     void SetUp() override { EnsureQApplication(); }
 
     static void AddResultColumns(ListModel& model) {
-        model.AddColumn("Tag", 3000);
-        model.AddColumn("Value", 6000);
+        model.AddColumn("Tag");
+        model.AddColumn("Value");
     }
 };
 
 TEST_F(ListModelTest, PassesTheModelTesterThroughEveryOperation) {
     ListModel model(true);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    model.AddColumn("Tag", 3000);
+    model.AddColumn("Tag");
     for (int i = 0; i < 20; ++i) {
         const int row = model.AppendRow(QString("Tag%1:").arg(i));
-        if (model.ColumnCount() > 1) {
+        if (model.Columns() > 1) {
             model.SetSubItem(row, 1, QString::number(i));
         }
         if (i == 5) {
-            model.AddColumn("Value", 6000); // a column added after rows exist
+            model.AddColumn("Value"); // a column added after rows exist
         }
     }
     QCoreApplication::processEvents(); // views learn of appended rows at the next turn
@@ -48,20 +48,19 @@ TEST_F(ListModelTest, PassesTheModelTesterThroughEveryOperation) {
     EXPECT_EQ(model.SubItem(10, 1), "10");
     model.setData(model.index(3, 0), Qt::Checked, Qt::CheckStateRole);
     model.SetText(4, "changed");
-    model.SetColumnWidthTwips(1, 100);
     model.RemoveRow(0);
-    model.RemoveRow(model.RowCount() - 1);
+    model.RemoveRow(model.Size() - 1);
     RowBlock block;
     for (const char* text : {"block1", "", "block3"})
         block.Add(text);
     const int first = model.AppendRows(std::move(block));
-    EXPECT_EQ(first, model.RowCount() - 3);
-    EXPECT_EQ(model.Text(model.RowCount() - 1), "block3");
+    EXPECT_EQ(first, model.Size() - 3);
+    EXPECT_EQ(model.Text(model.Size() - 1), "block3");
     model.AppendRow("unseen"); // removed before views heard of it
     model.Clear();
     model.AppendRow("again");
     QCoreApplication::processEvents();
-    EXPECT_EQ(model.RowCount(), 1);
+    EXPECT_EQ(model.Size(), 1);
 }
 
 TEST_F(ListModelTest, ResultsListShowsTextsTicksAndCaptions) {
@@ -73,7 +72,7 @@ TEST_F(ListModelTest, ResultsListShowsTextsTicksAndCaptions) {
     model.SetSubItem(1, 1, "Canon");
     model.AppendRow("");
 
-    EXPECT_EQ(model.RowCount(), 3);
+    EXPECT_EQ(model.Size(), 3);
     EXPECT_EQ(model.rowCount(), 0); // views learn of new rows in one batch, at the next turn
     QCoreApplication::processEvents();
     EXPECT_EQ(model.rowCount(), 3);
@@ -85,9 +84,6 @@ TEST_F(ListModelTest, ResultsListShowsTextsTicksAndCaptions) {
 
     EXPECT_EQ(model.ColumnCaption(1), "Value");
     EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Tag");
-    EXPECT_EQ(model.headerData(1, Qt::Horizontal, ListModel::kWidthTwipsRole).toInt(), 6000);
-    model.SetColumnWidthTwips(1, 7500);
-    EXPECT_EQ(model.ColumnWidthTwips(1), 7500);
 
     // Rows come unticked; only column 0 carries the user's tick box.
     EXPECT_FALSE(model.Checked(1));
@@ -104,7 +100,7 @@ TEST_F(ListModelTest, ResultsListShowsTextsTicksAndCaptions) {
 
 TEST_F(ListModelTest, FileListHasNoTickBoxes) {
     ListModel model(false);
-    model.AddColumn("File(s)", 9000);
+    model.AddColumn("File(s)");
     model.AppendRow("/photos/a.jpg");
     EXPECT_FALSE(model.data(model.index(0, 0), Qt::CheckStateRole).isValid());
     EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsUserCheckable));
@@ -125,7 +121,7 @@ TEST_F(ListModelTest, PositionsBeyondTheRowsThrow) {
     EXPECT_THROW(model.RemoveRow(1), std::out_of_range);
     EXPECT_THROW(model.RowRef(1), std::out_of_range);
     EXPECT_THROW(model.ColumnCaption(2), std::out_of_range);
-    EXPECT_EQ(model.RowCount(), 1);
+    EXPECT_EQ(model.Size(), 1);
 }
 
 TEST_F(ListModelTest, SignalsNameTheChangedCells) {
@@ -165,7 +161,7 @@ TEST_F(ListModelTest, SignalsNameTheChangedCells) {
     EXPECT_EQ(removed[1][1].toInt(), 0);
     EXPECT_EQ(removed[1][2].toInt(), 2);
     EXPECT_EQ(model.rowCount(), 0);
-    EXPECT_EQ(model.ColumnCount(), 2); // clearing keeps the columns
+    EXPECT_EQ(model.Columns(), 2); // clearing keeps the columns
 }
 
 // Ticking in bulk tells the views once, over the rows they have seen, and touches nothing but
@@ -183,7 +179,7 @@ TEST_F(ListModelTest, BulkTicksSignalOnceOverTheShownRows) {
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     const auto ticks = [&] {
         std::vector<int> rows;
-        for (int r = 0; r < model.RowCount(); ++r) {
+        for (int r = 0; r < model.Size(); ++r) {
             if (model.Checked(r)) {
                 rows.push_back(r);
             }
@@ -198,7 +194,7 @@ TEST_F(ListModelTest, BulkTicksSignalOnceOverTheShownRows) {
     EXPECT_EQ(changed[0][1].toModelIndex(), model.index(4, 0));
     EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>{Qt::CheckStateRole});
 
-    model.SetCheckedRange(0, model.RowCount() - 1, true);
+    model.SetCheckedRange(0, model.Size() - 1, true);
     EXPECT_EQ(ticks(), (std::vector{0, 1, 2, 3, 4, 5, 6}));
     ASSERT_EQ(changed.size(), 2);
     EXPECT_EQ(changed[1][0].toModelIndex(), model.index(0, 0));
@@ -211,7 +207,7 @@ TEST_F(ListModelTest, BulkTicksSignalOnceOverTheShownRows) {
     EXPECT_EQ(changed.size(), 4);      // a name no row has changes nothing and says nothing
     model.SetCheckedRange(2, 1, true); // an empty range
     EXPECT_EQ(changed.size(), 4);
-    EXPECT_THROW(model.SetCheckedRange(0, model.RowCount(), true), std::out_of_range);
+    EXPECT_THROW(model.SetCheckedRange(0, model.Size(), true), std::out_of_range);
     EXPECT_THROW(model.SetCheckedRange(-1, 0, true), std::out_of_range);
 
     QCoreApplication::processEvents();
@@ -224,7 +220,7 @@ TEST_F(ListModelTest, BulkTicksSignalOnceOverTheShownRows) {
 
 TEST_F(ListModelTest, RowReferencesFollowTheirRow) {
     ListModel model(false);
-    model.AddColumn("File(s)", 9000);
+    model.AddColumn("File(s)");
     for (const char* path : {"a", "b", "c", "d"}) {
         model.AppendRow(path);
     }
@@ -295,8 +291,8 @@ TEST_F(ListModelTest, ManyRewritesKeepEveryText) {
             model.RemoveRow(row);
         }
     }
-    ASSERT_EQ(model.RowCount(), static_cast<int>(expected.size()));
-    for (int row = 0; row < model.RowCount(); ++row) {
+    ASSERT_EQ(model.Size(), static_cast<int>(expected.size()));
+    for (int row = 0; row < model.Size(); ++row) {
         ASSERT_EQ(model.Text(row), expected[static_cast<std::size_t>(row)].first) << row;
         ASSERT_EQ(model.SubItem(row, 1), expected[static_cast<std::size_t>(row)].second) << row;
     }

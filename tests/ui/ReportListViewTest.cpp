@@ -39,15 +39,15 @@ void Settle() {
 
 void AppendRows(ListModel& model, int count) {
     for (int i = 0; i < count; ++i)
-        model.AppendRow(QStringLiteral("row %1").arg(model.RowCount()));
+        model.AppendRow(QStringLiteral("row %1").arg(model.Size()));
     Settle(); // the rows are announced, laid out and painted
 }
 
 TEST(ReportListView, RepaintsForRowsItShowsAndNotForRowsAppendedBelowThem) {
     testing::EnsureQApplication();
     ListModel model(true);
-    model.AddColumn("Tag", 1500);
-    model.AddColumn("Value", 3000);
+    model.AddColumn("Tag");
+    model.AddColumn("Value");
     ReportListView view;
     view.setModel(&model);
     view.resize(300, 120);

@@ -5,6 +5,7 @@
 #include "platform/posix/FileSystemKind.h"
 #include "platform/posix/SubFolders.h"
 #include "walk/ScannedFiles.h"
+#include "walk/SkipRules.h"
 #include "walk/SubFolderScan.h"
 
 #include <QDir>
@@ -13,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -152,68 +156,143 @@ TEST(FolderWalk, FolderFilesFirstThenEachLevelInTurnWithExtensionsMatchedInAnyCa
         << "a folder given with its separator lists the same paths";
 }
 
-TEST(FolderWalk, NamesAndAttributesThatKeepFilesAndFoldersOut) {
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = QByteArray(old);
+        ::setenv(name, value.constData(), 1);
+    }
+    ~ScopedEnvironment() {
+        if (old_)
+            ::setenv(name_, old_->constData(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<QByteArray> old_;
+};
+
+// Every rule of SkipRules.h and the listing, by the names it keeps and leaves out. Links lead
+// out of the scanned folder, so no entry is reached twice; a folder is kept when its file is.
+TEST(FolderWalk, EachNameKeptOrSkipped) {
+    enum Kind { File, Pipe, Folder, FileLink, FolderLink };
+    struct Case {
+        QByteArray name;
+        Kind kind;
+        bool kept;
+    } const cases[] = {
+        {"plain.jpg", File, true},
+        {"IMG~1.jpg", File, true},
+        {"~lock.jpg", File, false}, // an editor's lock
+        {".writable-hidden.jpg", File, false},
+        {".hidden-link.jpg", FileLink, true}, // a link is no hidden file of its own
+        {"pipe.jpg", Pipe, true},             // opens for attribute access
+        {"h\xfe.jpg", File, false},           // not UTF-8
+        {".hidden", Folder, true},
+        {"~tilde", Folder, true},
+        {".Trash", Folder, false},
+        {".Trash-1000", Folder, false},
+        {".Trash-x", Folder, true},
+        {".Trash-7", FolderLink, false}, // a writable link named like a trash
+        {"linked", FolderLink, true},
+        {"data", Folder, true},
+        {"data/Trash", Folder, false}, // the user's own trash, by its place
+        {"Кириллица", Folder, true},
+        {"漢字", Folder, true},
+        {"\xCE\xA9mega", Folder, true},
+        {"nbsp\xC2\xA0", Folder, true},
+        {"tab\tname", Folder, false},
+        {"a\x1f", Folder, false},
+        {"del\x7f", Folder, false},
+        {"c1\xC2\x85", Folder, false},
+        {"c1\xC2\x9F", Folder, false},
+        {"why?", Folder, false},
+        {"fffd\xEF\xBF\xBD", Folder, false},
+        {"bad\xff", Folder, false},
+        {"overlong\xC0\xAF", Folder, false},
+    };
     Tree tree;
-    tree.Make({"~lock.jpg", "IMG~1.jpg", "plain.jpg", ".writable-hidden.jpg",
-               ".hidden/in-hidden.jpg", ".Trash-1000/trashed.jpg", ".Trash/sub/trashed.jpg",
-               "real/in-real.jpg", "trash-target/via-link.jpg", "nested/~tilde-folder/kept.jpg"});
-    // A link named like a trash folder is hidden, system and a link (1046): passed by.
-    tree.Link(tree.Path("trash-target"), "nested/.Trash");
-    tree.Link(tree.Path("real"), "linked");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(tree.Path("pipe.jpg")).constData(), 0600), 0);
-    EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg")),
-              QStringList({"IMG~1.jpg", "pipe.jpg", "plain.jpg", ".hidden/in-hidden.jpg",
-                           "linked/in-real.jpg", "trash-target/via-link.jpg",
-                           "nested/~tilde-folder/kept.jpg"}));
-    // A trash folder chosen itself keeps its own files; what lies below it is not searched.
+    const QByteArray root = QFile::encodeName(tree.Root()) + "/scan/",
+                     targets = QFile::encodeName(tree.Root()) + "/targets/";
+    ASSERT_EQ(::mkdir(root.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir(targets.constData(), 0755), 0);
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", root + "data");
+    const auto makeFile = [](const QByteArray& path) {
+        ::close(::open(path.constData(), O_CREAT | O_WRONLY, 0644));
+    };
+    QByteArrayList expected, made;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const QByteArray path = root + c.name, target = targets + QByteArray::number(i);
+        const bool file = c.kind == File || c.kind == Pipe || c.kind == FileLink;
+        const QByteArray listed = file ? path : path + "/x.jpg";
+        switch (c.kind) {
+        case File:
+            makeFile(path);
+            break;
+        case Pipe:
+            ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+            break;
+        case Folder:
+            ASSERT_EQ(::mkdir(path.constData(), 0755), 0) << c.name.constData();
+            break;
+        case FileLink:
+            makeFile(target);
+            ASSERT_EQ(::symlink(target.constData(), path.constData()), 0);
+            break;
+        case FolderLink:
+            ASSERT_EQ(::mkdir(target.constData(), 0755), 0);
+            ASSERT_EQ(::symlink(target.constData(), path.constData()), 0);
+            break;
+        }
+        if (!file)
+            makeFile(listed);
+        made.prepend(path); // removed after what is in it
+        made.prepend(listed);
+        if (c.kept)
+            expected << listed;
+    }
+    QByteArrayList rows;
+    for (const QString& row : Scan(QString::fromUtf8(root.chopped(1)), "*.*"))
+        rows << row.toUtf8();
+    for (const Case& c : cases) {
+        const bool file = c.kind == File || c.kind == Pipe || c.kind == FileLink;
+        const QByteArray listed = root + c.name + (file ? "" : "/x.jpg");
+        EXPECT_EQ(rows.contains(listed), c.kept) << c.name.constData();
+    }
+    std::sort(rows.begin(), rows.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(rows, expected) << "nothing else is listed";
+    // Qt cannot remove names it cannot decode.
+    for (const QByteArray& path : made) {
+        if (::unlink(path.constData()) != 0)
+            ::rmdir(path.constData());
+    }
+}
+
+TEST(FolderWalk, ATrashFolderChosenItselfKeepsItsOwnFilesButIsNotSearched) {
+    Tree tree;
+    tree.Make({".Trash-1000/trashed.jpg", ".Trash/sub/trashed.jpg"});
     EXPECT_EQ(tree.Relative(Scan(tree.Path(".Trash-1000"), "*.jpg")),
               QStringList({".Trash-1000/trashed.jpg"}));
     EXPECT_EQ(Scan(tree.Path(".Trash"), "*.jpg"), QStringList());
 }
 
-TEST(FolderWalk, HiddenReadOnlyFileIsListedWhereAWritableOneIsNot) {
+// As an unprivileged user: what may not be written is listed, a hidden file and a trash alike.
+TEST(FolderWalk, ReadOnlyHiddenFilesAndTrashFoldersAreListedWritableOnesAreNot) {
     Tree tree;
-    tree.Make({".read-only.jpg", ".writable.jpg"});
+    tree.Make({".read-only.jpg", ".writable.jpg", ".Trash/kept.jpg", ".Trash-1000/not.jpg"});
     ::chmod(QFile::encodeName(tree.Path(".read-only.jpg")).constData(), 0444);
     ::chmod(QFile::encodeName(tree.Path(".writable.jpg")).constData(), 0666);
+    ::chmod(QFile::encodeName(tree.Path(".Trash")).constData(), 0555);
+    ::chmod(QFile::encodeName(tree.Path(".Trash-1000")).constData(), 0777);
     const QStringList rows = AsUnprivilegedUser([&] { return Scan(tree.Root(), "*.*"); });
-    EXPECT_EQ(tree.Relative(rows), QStringList({".read-only.jpg"}));
-}
-
-TEST(FolderWalk, UnsafeFolderNamesAreNotSearchedOtherScriptsAre) {
-    Tree tree;
-    tree.Make({"Кириллица/a.jpg", "漢字/b.jpg", "tab\tname/c.jpg", "del\x7f/d.jpg",
-               QString("c1%1/e.jpg").arg(QChar(0x85)), "q?mark/f.jpg"});
-    // A folder and a file whose names are not UTF-8.
-    const QByteArray root = QFile::encodeName(tree.Root());
-    const QByteArray badFolder = root + "/bad\xff", badFile = root + "/h\xfe.jpg",
-                     inBadFolder = badFolder + "/g.jpg";
-    ASSERT_EQ(::mkdir(badFolder.constData(), 0755), 0);
-    for (const QByteArray& file : {inBadFolder, badFile})
-        ::close(::open(file.constData(), O_CREAT | O_WRONLY, 0644));
-    EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg")),
-              QStringList({"Кириллица/a.jpg", "漢字/b.jpg"}));
-    // Qt cannot remove names it cannot decode.
-    ::unlink(inBadFolder.constData());
-    ::unlink(badFile.constData());
-    ::rmdir(badFolder.constData());
-
-    struct Case {
-        QString name;
-        bool unsafe;
-    } const cases[] = {
-        {"", false},
-        {"plain", false},
-        {"Ωmega", false},
-        {"a\x1f", true},
-        {"\x7f", true},
-        {QString(QChar(0x9f)), true},
-        {QString(QChar(0xa0)), false},
-        {"why?", true},
-        {QString(QChar(0xfffd)), true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(HasUnsafeCharacters(c.name.toStdString()), c.unsafe) << qPrintable(c.name);
+    ::chmod(QFile::encodeName(tree.Path(".Trash")).constData(), 0755);
+    EXPECT_EQ(tree.Relative(rows), QStringList({".read-only.jpg", ".Trash/kept.jpg"}));
 }
 
 TEST(FolderWalk, RefusedListingsDropTheFolderAndItsFilesSilently) {

@@ -1,5 +1,7 @@
 #include "platform/posix/FileAttributes.h"
 
+#include "shared/PathNames.h"
+
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -11,28 +13,21 @@ namespace {
 
 using namespace attribute;
 
-std::string LastName(const std::string& path) {
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') {
-        trimmed.pop_back();
-    }
+std::string_view LastName(std::string_view path) {
+    const std::string_view trimmed = WithoutTrailingSeparators(path, '/');
     const std::size_t at = trimmed.rfind('/');
-    return at == std::string::npos ? trimmed : trimmed.substr(at + 1);
+    return at == std::string_view::npos ? trimmed : trimmed.substr(at + 1);
 }
 
-bool HiddenByName(const std::string& name) {
-    return name.size() > 1 && name[0] == '.' && name != "..";
-}
-
-bool IsTrashName(const std::string& name) {
+bool IsTrashName(std::string_view name) {
     if (name == ".Trash") {
         return true;
     }
-    const std::string prefix = ".Trash-";
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) {
+    constexpr std::string_view prefix = ".Trash-";
+    if (name.size() <= prefix.size() || !name.starts_with(prefix)) {
         return false;
     }
-    return name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+    return name.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos;
 }
 
 std::string RealPath(const std::string& path) {
@@ -47,7 +42,7 @@ std::string RealPath(const std::string& path) {
 
 // The user's own trash, where the desktop keeps deleted files (freedesktop.org layout). Like the
 // trash names, it is known by its own place: a link elsewhere that leads to it is a plain link.
-bool IsUserTrash(const std::string& path) {
+bool IsUserTrash(std::string_view path) {
     std::string dataHome;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
         dataHome = xdg;
@@ -56,16 +51,12 @@ bool IsUserTrash(const std::string& path) {
     } else {
         return false;
     }
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') {
-        trimmed.pop_back();
-    }
+    const std::string_view trimmed = WithoutTrailingSeparators(path, '/');
     const std::size_t cut = trimmed.rfind('/');
-    const std::string parent = cut == std::string::npos ? "."
-                               : cut == 0               ? "/"
-                                                        : trimmed.substr(0, cut);
-    const std::string name = cut == std::string::npos ? trimmed : trimmed.substr(cut + 1);
-    if (name != "Trash") {
+    const std::string parent = cut == std::string_view::npos ? "."
+                               : cut == 0                    ? "/"
+                                                             : std::string(trimmed.substr(0, cut));
+    if (LastName(trimmed) != "Trash") {
         return false; // before resolving any path: every folder of a scan comes here
     }
     const std::string home = RealPath(dataHome);
@@ -87,8 +78,7 @@ int FileAttributes(const std::string& path) {
         if (::stat(path.c_str(), &target) != 0) {
             return -1;
         }
-        const std::size_t end = path.find_last_not_of('/');
-        link = end != std::string::npos && ::lstat(path.substr(0, end + 1).c_str(), &own) == 0 &&
+        link = ::lstat(std::string(WithoutTrailingSeparators(path, '/')).c_str(), &own) == 0 &&
                S_ISLNK(own.st_mode);
     } else {
         if (::lstat(path.c_str(), &own) != 0) {
@@ -112,15 +102,14 @@ int FileAttributes(const std::string& path) {
     } else {
         word |= kSystem;
     }
-    const std::string name = LastName(path);
-    if (HiddenByName(name)) {
+    if (IsHiddenName(LastName(path))) {
         word |= kHidden;
     }
     if (::access(path.c_str(), W_OK) != 0) {
         word |= kReadOnly;
     }
-    // Trash folders play the recycle bin's part: hidden and system, so scans pass them by.
-    if ((word & kDirectory) != 0 && (IsTrashName(name) || IsUserTrash(path))) {
+    // Trash folders play the recycle bin's part: hidden and system.
+    if ((word & kDirectory) != 0 && IsTrashPath(path)) {
         word |= kHidden | kSystem;
     }
     return word;
@@ -134,8 +123,12 @@ bool IsExistingFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-bool IsHiddenName(const std::string& name) {
-    return HiddenByName(name);
+bool IsHiddenName(std::string_view name) {
+    return name.size() > 1 && name[0] == '.' && name != "..";
+}
+
+bool IsTrashPath(const std::string& path) {
+    return IsTrashName(LastName(path)) || IsUserTrash(path);
 }
 
 bool IsFolder(const std::string& path) {

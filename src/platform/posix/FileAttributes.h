@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace fennaway {
 
@@ -24,7 +25,11 @@ int FileAttributes(const std::string& path);
 bool IsExistingFile(const std::string& path);
 
 // True when a file or folder of this name has the hidden bit (2): the name begins with ".".
-bool IsHiddenName(const std::string& name);
+bool IsHiddenName(std::string_view name);
+
+// True when `path` is a trash folder's by its name (".Trash", ".Trash-1000") or its place (the
+// user's own trash, where the desktop keeps deleted files); whether it is a folder is not asked.
+bool IsTrashPath(const std::string& path);
 
 // True when the attribute word has the directory bit.
 bool IsFolder(const std::string& path);

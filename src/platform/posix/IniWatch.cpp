@@ -1,5 +1,7 @@
 #include "platform/posix/IniWatch.h"
 
+#include "platform/posix/FileSystemKind.h"
+
 #include <algorithm>
 
 #if __has_include(<sys/inotify.h>)
@@ -28,26 +30,8 @@ std::int64_t NowNs() {
 // Changes made by other machines raise no events here.
 bool OnNetworkFileSystem(const std::string& folder) {
     struct statfs fs;
-    if (::statfs(folder.c_str(), &fs) != 0)
-        return true;
-    switch (static_cast<std::uint32_t>(fs.f_type)) {
-    case 0x6969:     // NFS
-    case 0x517B:     // SMB
-    case 0xFF534D42: // CIFS
-    case 0xFE534D42: // SMB2
-    case 0x73757245: // Coda
-    case 0x5346414F: // AFS
-    case 0x6B414653: // kAFS
-    case 0x00C36400: // Ceph
-    case 0x01021997: // 9P
-    case 0x65735546: // FUSE (sshfs and the like)
-    case 0x564C:     // NCP
-    case 0x01161970: // GFS2
-    case 0x7461636F: // OCFS2
-        return true;
-    default:
-        return false;
-    }
+    return ::statfs(folder.c_str(), &fs) != 0 ||
+           IsNetworkFileSystemType(static_cast<std::uint32_t>(fs.f_type));
 }
 
 constexpr std::uint32_t kFolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |

@@ -23,7 +23,7 @@
 
 namespace fennaway::testing {
 
-class FormFixture : public ::testing::Test {
+class WindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         EnsureQApplication();
@@ -34,24 +34,24 @@ protected:
     void TearDown() override { SetYieldEveryCall(false); }
 
     // The window, made on first use so that a test can lay out the program folder first.
-    Form1& Form() {
-        if (!form) {
-            form = std::make_unique<Form1>(
+    MainWindow& Window() {
+        if (!mainWindow) {
+            mainWindow = std::make_unique<MainWindow>(
                 programDir.path(),
                 Services{&dialogs, &fileDialogs, &shell, &settings, nullptr, nullptr, fileAccess});
-            form->SetExitHandler([this] { ++exits; });
+            mainWindow->setExitHandler([this] { ++exits; });
         }
-        return *form;
+        return *mainWindow;
     }
 
-    Form1& LoadedForm() {
-        Form().Form_Load();
-        return *form;
+    MainWindow& LoadedWindow() {
+        Window().load();
+        return *mainWindow;
     }
 
     // Loaded and shown on screen, as a mouse user meets it.
-    Form1& ShownForm() {
-        Form1& w = LoadedForm();
+    MainWindow& ShownWindow() {
+        MainWindow& w = LoadedWindow();
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
         return w;
@@ -62,8 +62,8 @@ protected:
     // The file list's rows, top to bottom.
     QStringList Rows() {
         QStringList rows;
-        for (int i = 0; i < Form().FileListModel().RowCount(); ++i)
-            rows << Form().FileListModel().Text(i);
+        for (int i = 0; i < Window().fileModel().Size(); ++i)
+            rows << Window().fileModel().Text(i);
         return rows;
     }
 
@@ -75,7 +75,7 @@ protected:
     Settings settings;
     int exits = 0;
     ImageFileAccess* fileAccess = nullptr; // none: the reader's own
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> mainWindow;
 };
 
 } // namespace fennaway::testing
