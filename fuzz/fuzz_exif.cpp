@@ -1,28 +1,30 @@
-// libFuzzer entry: the buffer parse, then the listing and a few queries; the walk of the
+// libFuzzer entry: the read from memory, then the rows and a few queries; the walk of the
 // JPEG markers that finds a whole Exif segment.
+#include "exif/ExifReader.h"
 #include "exif/ExifSegment.h"
-#include "exif/clsEXIF.h"
+#include "rows/ResultRows.h"
 
 #include <cstdlib>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-using fennaway::exif::clsEXIF;
 using fennaway::exif::ExifError;
+using fennaway::exif::ExifReader;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    clsEXIF reader = clsEXIF::WithIniPath("/nonexistent/fennaway-fuzz/exif.ini");
-    try {
-        reader.ParseBytes("fuzz.jpg", {data, size});
-    } catch (const ExifError&) {
-    }
-    const std::string list = reader.ListInfo();
+    ExifReader reader = ExifReader::WithIniPath("/nonexistent/fennaway-fuzz/exif.ini");
+    (void)reader.ReadBytes({data, size});
+    std::size_t cells = 0;
+    fennaway::ForEachOutcomeRow(reader, [&](std::string_view tag, std::string_view value) {
+        cells += tag.size() + value.size();
+    });
     std::string text;
     for (const std::int32_t tag : {271, 274, 282, 318, 33434, 34665, 37121, 37377, 0}) {
         try {
-            reader.MetaInfo(tag, text);
+            reader.TagValue(tag, text);
         } catch (const ExifError&) {
         }
     }
@@ -38,5 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (complete || found.needed <= static_cast<std::int64_t>(size)))
             std::abort();
     }
-    return list.empty() && text.empty() ? 0 : 0;
+    return cells == 0 && text.empty() ? 0 : 0;
 }

@@ -1,17 +1,19 @@
 // libFuzzer entry: an exif.ini text and an image together, written to files and read through
-// the path form (file window, exif.ini read, overlay and lookups), then the listing and a few
+// the path form (file window, exif.ini read, overlay and lookups), then the rows and a few
 // queries.
 #include "IniFuzzInput.h"
-#include "exif/clsEXIF.h"
+#include "exif/ExifReader.h"
+#include "rows/ResultRows.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
-using fennaway::exif::clsEXIF;
 using fennaway::exif::ExifError;
+using fennaway::exif::ExifReader;
 
 namespace {
 
@@ -38,18 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string photo = Folder() + "/photo.jpg";
     Write(photo, image.data(), image.size());
 
-    clsEXIF reader(Folder());
-    try {
-        reader.ImageFile(photo);
-    } catch (const ExifError&) {
-    }
-    const std::string list = reader.ListInfo();
+    ExifReader reader(Folder());
+    (void)reader.Read(photo);
+    std::size_t cells = 0;
+    fennaway::ForEachOutcomeRow(reader, [&](std::string_view tag, std::string_view value) {
+        cells += tag.size() + value.size();
+    });
     std::string text;
     for (const std::int32_t tag : {271, 272, 274, 305, 34665, 36864, 37121, 0}) {
         try {
-            reader.MetaInfo(tag, text);
+            reader.TagValue(tag, text);
         } catch (const ExifError&) {
         }
     }
-    return list.empty() && text.empty() ? 0 : 0;
+    return cells == 0 && text.empty() ? 0 : 0;
 }

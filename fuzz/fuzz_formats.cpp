@@ -1,5 +1,5 @@
 // libFuzzer entry: the reader's outcome through the row rule and every output format of
-// fennaway-extract, each read back and compared with the reader's own records. The first
+// fennaway-extract, each read back and compared with what the reader's own records give. The first
 // 4096 bytes are the image (all the reader looks at); bytes after them name the file.
 #include "ParseBack.h"
 
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace fennaway;
@@ -48,33 +49,54 @@ const parseback::Json* Member(const parseback::Json& object, std::string_view ke
     return nullptr;
 }
 
-// The named entries as the rows show them, up to the first text that holds a line break
-// (the rows split that one, as the window does): the row rule must agree with the records.
-void CheckRows(const cli::FileResult& r, const exif::clsEXIF& reader) {
-    // The named rows follow the reader's entries up to the first text that holds a line break,
-    // shown or not: from there the rows split the listing as the window does.
-    std::vector<ResultRow> fromRecords{{"FILE", r.path}};
-    bool complete = true;
-    reader.ForEachEntry([&](std::string_view name, std::string_view text) {
-        if (!complete)
-            return;
-        if (text.find("\r\n") != std::string_view::npos) {
-            complete = false;
-            return;
-        }
-        if (IsShownEntry(name))
-            fromRecords.push_back({std::string(name) + ":", std::string(text)});
+// The rows the reader's records give, built here from their listing (every entry as its
+// name, ": ", its text and CR LF, or the message): each line split at its first ":", one
+// character skipped after it, lines of unnamed entries ("Tag #") left out, the final line
+// break a separator.
+std::vector<ResultRow> ExpectedRows(const cli::FileResult& r, const exif::ExifReader& reader) {
+    std::string listing(reader.Message());
+    reader.ForEachEntry([&](std::string_view tag, std::string_view text) {
+        listing.append(tag).append(" ").append(text).append("\r\n");
     });
-    std::vector<ResultRow> named;
-    for (const ResultRow& row : ResultRowsForFile(r.path, r.info))
-        if (!row.tag.empty())
-            named.push_back(row);
-    if (complete)
-        Check(named == fromRecords, "the rows' named tags differ from the reader's records");
-    else
-        Check(named.size() >= fromRecords.size() &&
-                  std::equal(fromRecords.begin(), fromRecords.end(), named.begin()),
-              "the rows before a split value differ from the reader's records");
+    std::vector<ResultRow> rows{{"FILE", r.path}};
+    std::size_t at = 0;
+    while (!listing.empty()) {
+        std::size_t end = listing.find("\r\n", at);
+        const std::string line = listing.substr(at, end == std::string::npos ? end : end - at);
+        if (line.rfind("Tag #", 0) != 0) {
+            const std::size_t colon = line.find(':');
+            if (colon == std::string::npos) {
+                rows.push_back({"", line});
+            } else {
+                std::size_t value = colon + 2;
+                while (value < line.size() &&
+                       (static_cast<unsigned char>(line[value]) & 0xC0) == 0x80)
+                    ++value;
+                rows.push_back(
+                    {line.substr(0, colon + 1), line.substr(std::min(value, line.size()))});
+            }
+        }
+        if (end == std::string::npos)
+            break;
+        at = end + 2;
+    }
+    return rows;
+}
+
+// The named entries, as the machine formats write them.
+std::vector<std::pair<std::string, std::string>> NamedEntries(const exif::ExifReader& reader) {
+    std::vector<std::pair<std::string, std::string>> named;
+    reader.ForEachEntry([&](std::string_view tag, std::string_view text) {
+        if (!tag.starts_with("Tag #"))
+            named.emplace_back(std::string(tag.substr(0, tag.size() - 1)), std::string(text));
+    });
+    return named;
+}
+
+void CheckRows(const cli::FileResult& r, const exif::ExifReader& reader) {
+    const std::vector<ResultRow> expected = ExpectedRows(r, reader);
+    Check(ResultRowsOf(r.path, r) == expected, "the rows differ from the reader's records");
+    Check(ResultRowsOf(r.path, reader) == expected, "the window's rows differ from the records");
 
     // The default output: one line per row, cells unescaped back to the rows.
     const std::string out = Format(cli::OutputMode::Rows, r);
@@ -103,10 +125,10 @@ void CheckRows(const cli::FileResult& r, const exif::clsEXIF& reader) {
         back.push_back(std::move(row));
         at = end + 1;
     }
-    Check(back == ResultRowsForFile(r.path, r.info), "the rows read back differ");
+    Check(back == expected, "the rows read back differ");
 }
 
-void CheckJson(const cli::FileResult& r) {
+void CheckJson(const cli::FileResult& r, const exif::ExifReader& reader) {
     const std::string out = Format(cli::OutputMode::Json, r);
     Check(!out.empty() && out.back() == '\n' && out.find('\n') == out.size() - 1,
           "JSON is not one line");
@@ -127,31 +149,35 @@ void CheckJson(const cli::FileResult& r) {
     Check((error->kind == parseback::Json::Kind::Null) == !r.Failed(), "JSON error");
     if (r.Failed() && !r.error.empty())
         Check(error->text == r.error, "JSON error differs from the reader's");
-    Check(tags->kind == parseback::Json::Kind::Array && tags->items.size() == r.entries.size(),
+    const auto named = NamedEntries(reader);
+    Check(tags->kind == parseback::Json::Kind::Array && tags->items.size() == named.size(),
           "JSON tag count differs from the records");
-    for (std::size_t i = 0; i < r.entries.size(); ++i) {
+    for (std::size_t i = 0; i < named.size(); ++i) {
         const auto& t = tags->items[i];
         const auto* name = Member(t, "tag");
         const auto* value = Member(t, "value");
         Check(t.keys.size() == 2 && name && value, "JSON tag members");
-        Check(name->text == r.entries[i].name && value->text == r.entries[i].text,
+        Check(name->text == named[i].first && value->text == named[i].second,
               "a JSON tag differs from the reader's record");
     }
 }
 
-void CheckCsv(const cli::FileResult& r) {
+void CheckCsv(const cli::FileResult& r, const exif::ExifReader& reader) {
     const std::string out = Format(cli::OutputMode::Csv, r);
     const auto records = parseback::SplitCsv(out);
     Check(records.has_value(), "CSV does not split");
     Check(!records->empty() && (*records)[0] == std::vector<std::string>{"file", "tag", "value"},
           "CSV header");
     std::vector<std::vector<std::string>> expected;
-    for (const cli::EntryText& e : r.entries)
-        expected.push_back({r.path, e.name, e.text});
-    if (r.entries.empty()) {
+    const auto named = NamedEntries(reader);
+    for (const auto& [name, text] : named)
+        expected.push_back({r.path, name, text});
+    if (named.empty()) {
         const std::string message = r.Failed() && !r.error.empty()        ? r.error
                                     : r.state == exif::ParseState::Parsed ? std::string()
-                                                                          : r.info;
+                                    : r.state == exif::ParseState::NotExif
+                                        ? "File is not in EXIF format."
+                                        : "Could not open the file.";
         expected.push_back({r.path, "", message});
     }
     Check(std::equal(records->begin() + 1, records->end(), expected.begin(), expected.end()),
@@ -183,19 +209,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     result.path = size > imageSize ? std::string(reinterpret_cast<const char*>(data) + imageSize,
                                                  size - imageSize)
                                    : std::string("dir/a \"b\",\r\n\xFF.jpg");
-    exif::clsEXIF reader = exif::clsEXIF::WithIniPath("/nonexistent/fennaway-fuzz/exif.ini");
-    try {
-        reader.ParseBytes(result.path, {data, imageSize});
-    } catch (const exif::ExifError& e) {
-        result.error = e.Description();
-    }
+    exif::ExifReader reader = exif::ExifReader::WithIniPath("/nonexistent/fennaway-fuzz/exif.ini");
+    if (const auto failure = reader.ReadBytes({data, imageSize}))
+        result.error = failure->Description();
     cli::TakeReaderOutcome(result, reader);
-    for (const cli::EntryText& e : result.entries)
-        Check(IsUtf8(e.name) && IsUtf8(e.text), "a record that is not UTF-8");
+    reader.ForEachEntry([](std::string_view tag, std::string_view text) {
+        Check(IsUtf8(tag) && IsUtf8(text), "a record that is not UTF-8");
+    });
 
     CheckRows(result, reader);
-    CheckJson(result);
-    CheckCsv(result);
+    CheckJson(result, reader);
+    CheckCsv(result, reader);
     CheckTerminal(result);
     (void)Format(cli::OutputMode::Report, result);
     return 0;

@@ -1,10 +1,11 @@
-// Per-file cost of assigning ImageFile and calling ListInfo over the corpus (warm cache),
+// Per-file cost of a read (ExifReader::Read) and walking its rows over the corpus (warm cache),
 // against a bare open + 4096-byte read + close of the same files, against the same read
 // behind the reader's type checks (stat before open, fstat after), and against Exiv2 printing
 // every Exif tag. All run interleaved in the same process; the medians of the rounds are
 // compared.  bench_reader [FOLDER [ROUNDS [--reader-only]]]
-#include "exif/clsEXIF.h"
+#include "exif/ExifReader.h"
 #include "platform/posix/IniWatch.h"
+#include "rows/ResultRows.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -57,16 +59,21 @@ std::size_t SafeBareRead(const std::string& path) {
     return n > 0 ? static_cast<std::size_t>(n) + static_cast<unsigned char>(buf[0]) : 0;
 }
 
-// The listing goes into one string that keeps its room, as the programs take it.
-std::string listing;
+// Walks the rows of the last read as the window adds them, straight from the reader.
+std::size_t RowBytes(const fennaway::exif::ExifReader& reader) {
+    std::size_t bytes = 0;
+    fennaway::ForEachOutcomeRow(reader, [&](std::string_view tag, std::string_view value) {
+        bytes += tag.size() + value.size();
+    });
+    return bytes;
+}
 
-// The parse and listing of one file's first bytes held in memory. A function of its own so
+// The parse and rows of one file's first bytes held in memory. A function of its own so
 // that callgrind can count it alone (--toggle-collect=*ParseAndList*).
-[[gnu::noinline]] std::size_t ParseAndList(fennaway::exif::clsEXIF& reader, const std::string& path,
+[[gnu::noinline]] std::size_t ParseAndList(fennaway::exif::ExifReader& reader,
                                            const std::vector<std::uint8_t>& bytes) {
-    const auto error = reader.TryParseBytes(path, bytes);
-    reader.ListInfo(listing);
-    return listing.size() + (error ? 1 : 0);
+    const auto error = reader.ReadBytes(bytes);
+    return RowBytes(reader) + (error ? 1 : 0);
 }
 
 // Median per-file time in nanoseconds of `rounds` passes over all files.
@@ -96,21 +103,20 @@ int main(int argc, char** argv) {
     }
     std::sort(files.begin(), files.end());
 
-    fennaway::exif::clsEXIF reader(std::filesystem::current_path().string());
+    fennaway::exif::ExifReader reader(std::filesystem::current_path().string());
     // As both programs do: exif.ini is watched, not looked at for every file.
     fennaway::IniWatch iniWatch(reader.IniPath(), fennaway::IniWatch::Drain::OnClock);
     reader.SetIniChanges(&iniWatch);
     std::vector<Series> series;
     series.push_back({"bare read (open, read 4096, close)", BareRead, {}});
     series.push_back({"safe bare read (stat, open, fstat, read)", SafeBareRead, {}});
-    series.push_back({"clsEXIF ImageFile + ListInfo",
+    series.push_back({"ExifReader Read + rows",
                       [&](const std::string& path) {
-                          const auto error = reader.TryImageFile(path);
-                          reader.ListInfo(listing);
-                          return listing.size() + (error ? 1 : 0);
+                          const auto error = reader.Read(path);
+                          return RowBytes(reader) + (error ? 1 : 0);
                       },
                       {}});
-    // The parse and listing alone, from the first 4096 bytes held in memory.
+    // The parse and rows alone, from the first 4096 bytes held in memory.
     std::map<std::string, std::vector<std::uint8_t>> windows;
     for (const auto& f : files) {
         std::vector<std::uint8_t> bytes(4096);
@@ -121,8 +127,8 @@ int main(int argc, char** argv) {
         windows.emplace(f, std::move(bytes));
     }
     series.push_back(
-        {"parse + listing from memory (ParseBytes)",
-         [&](const std::string& path) { return ParseAndList(reader, path, windows.at(path)); },
+        {"parse + rows from memory (ReadBytes)",
+         [&](const std::string& path) { return ParseAndList(reader, windows.at(path)); },
          {}});
 #ifdef FENNAWAY_HAVE_EXIV2
     series.push_back({"Exiv2 read + print every Exif tag", Exiv2PrintAll, {}});
@@ -153,7 +159,7 @@ int main(int argc, char** argv) {
     std::printf("reader / safe bare read: %.2f  (goal <= 1.25)\n", ours / safe);
     std::printf("safe bare / bare read:   %.2f\n", safe / bare);
     std::printf("reader / bare read:      %.2f\n", ours / bare);
-    std::printf("parse + listing:         %.0f ns a file (goal <= 2000)\n", series[3].Median());
+    std::printf("parse + rows:            %.0f ns a file (goal <= 2000)\n", series[3].Median());
     // For the instruction count per photo: callgrind's total with --toggle-collect on
     // ParseAndList, divided by this.
     std::printf("ParseAndList calls:      %zu\n",

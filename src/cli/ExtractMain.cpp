@@ -3,8 +3,8 @@
 #include "cli/OutputFormats.h"
 #include "cli/PathSource.h"
 #include "cli/ReadInOrder.h"
+#include "exif/ExifReader.h"
 #include "exif/FileAccess.h"
-#include "exif/clsEXIF.h"
 #include "locale/DecimalSeparator.h"
 #include "platform/posix/IniWatch.h"
 
@@ -162,16 +162,16 @@ int main(int argc, char** argv) {
                                                   : NumberReaders::People);
     const auto plainReader = [&] {
         // An empty path names no file: the reader then looks for no exif.ini at all.
-        return options.noIni             ? exif::clsEXIF::WithIniPath("")
-               : options.iniPath.empty() ? exif::clsEXIF(programFolder)
-                                         : exif::clsEXIF::WithIniPath(options.iniPath);
+        return options.noIni             ? exif::ExifReader::WithIniPath("")
+               : options.iniPath.empty() ? exif::ExifReader(programFolder)
+                                         : exif::ExifReader::WithIniPath(options.iniPath);
     };
     // Watched from before the first read, so that no edit slips between.
     std::optional<IniWatch> iniWatch;
     if (!options.noIni)
         iniWatch.emplace(plainReader().IniPath(), IniWatch::Drain::OnClock);
     const auto makeReader = [&] {
-        exif::clsEXIF reader = plainReader();
+        exif::ExifReader reader = plainReader();
         readerLocale.SetUp(reader);
         reader.SetWholeExifSegment(options.fullExif);
         if (iniWatch)
@@ -195,10 +195,7 @@ int main(int argc, char** argv) {
     bool anyFailed = false;
     try {
         format->Begin(out.Buffer());
-        // Each format reads either the rows or the entries: only that part is made.
-        const cli::ResultParts parts =
-            machineFormat ? cli::ResultParts::Entries : cli::ResultParts::Rows;
-        cli::ReadInOrder(next, options.jobs, makeReader, parts, [&](cli::FileResult& result) {
+        cli::ReadInOrder(next, options.jobs, makeReader, [&](cli::FileResult& result) {
             // Only a path that gave no bytes can be a folder: no look at the others.
             if (result.state == exif::ParseState::Failed && result.error == exif::kFileNotFound &&
                 IsDirectory(result.path))

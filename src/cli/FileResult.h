@@ -1,40 +1,42 @@
 #pragma once
 
-#include "exif/clsEXIF.h"
+#include "exif/ExifReader.h"
 
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace fennaway::cli {
 
-// One named entry as the reader holds it: its name (no colon) and its whole text.
-struct EntryText {
-    std::string name;
-    std::string text;
-    bool operator==(const EntryText&) const = default;
-};
-
-// What reading one file gave: the reader's state, its listing (the window's rows), its named
-// entries (the machine formats) and, when the file could not be read, why.
+// What reading one file gave: the reader's state, its entries (every one, unnamed ones too,
+// whose continuation lines the rows show), the message of a file that was not parsed and,
+// when the file could not be read, why. The row rule (ForEachResultRow) reads it as it reads
+// the reader itself.
 struct FileResult {
     std::string path;
     exif::ParseState state = exif::ParseState::Parsed;
-    std::string info;
-    std::vector<EntryText> entries;
-    std::string error; // empty unless the read failed or the file's bytes were refused
+    std::string message; // empty for a parsed file
+    std::string error;   // empty unless the read failed or the file's bytes were refused
 
     // A file whose bytes were refused lists as "not in EXIF format", yet was not read.
     bool Failed() const { return state == exif::ParseState::Failed || !error.empty(); }
+
+    std::string_view Message() const { return message; }
+    // Calls onEntry(tag, text) for every entry in order: the Tag cell ("Make:") and the text.
+    template <typename OnEntry> void ForEachEntry(OnEntry&& onEntry) const {
+        entries.ForEachEntry(onEntry);
+    }
+
+    exif::EntryCopy entries;
 };
 
-// What an output format reads of a result: the listing's rows (`info`), the named entries
-// (`entries`, with `info` only for a file that was not parsed, for its message), or both.
-enum class ResultParts { Rows, Entries, Both };
+// The name of an entry without the colon of its Tag cell, as the machine formats write it.
+inline std::string_view EntryName(std::string_view tag) {
+    return tag.substr(0, tag.empty() ? 0 : tag.size() - 1);
+}
 
-// Fills `result` with what `reader` holds after reading its path: state, the `parts` asked
-// for and, unless `result.error` already says why the read failed, a refusal. The strings
-// keep their room, so a result filled again allocates little.
-void TakeReaderOutcome(FileResult& result, const exif::clsEXIF& reader,
-                       ResultParts parts = ResultParts::Both);
+// Fills `result` with what `reader` holds after reading its path: state, entries, message
+// and, unless `result.error` already says why the read failed, a refusal. The strings keep
+// their room, so a result filled again allocates little.
+void TakeReaderOutcome(FileResult& result, const exif::ExifReader& reader);
 
 } // namespace fennaway::cli

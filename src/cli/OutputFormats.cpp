@@ -33,7 +33,15 @@ void AppendHexByte(std::string& out, const char* prefix, unsigned char c) {
 std::string_view MessageOf(const FileResult& r) {
     if (r.Failed() && !r.error.empty())
         return r.error;
-    return r.state == exif::ParseState::Parsed ? std::string_view() : std::string_view(r.info);
+    return r.message;
+}
+
+// Calls onEntry(name, text) for every named entry: the machine formats leave unnamed ones out.
+template <typename OnEntry> void ForEachNamedEntry(const FileResult& r, OnEntry&& onEntry) {
+    r.ForEachEntry([&](std::string_view tag, std::string_view text) {
+        if (IsShownEntry(tag))
+            onEntry(EntryName(tag), text);
+    });
 }
 
 constexpr std::array<bool, 256> kEscaped = [] {
@@ -134,13 +142,14 @@ class RowsFormat final : public OutputFormat {
 public:
     // A file's rows are written in place into room for the most they can take, then cut to
     // what was written: no growth check per row. A row takes at most twice its cells and
-    // two bytes; the listing line it comes from holds its cells and a line break after it,
-    // all but the last.
+    // two bytes: an entry's first row its Tag cell and a line of its text, every further row
+    // a line that a CR LF of the text comes before. Then the separator, or the message.
     void File(const FileResult& r, std::string& out) override {
         const std::size_t start = out.size();
-        out.resize(start + 2 * (kFileRowTag.size() + r.path.size()) + 2 + 2 * r.info.size() + 2);
+        out.resize(start + 2 * (kFileRowTag.size() + r.path.size()) + 2 + 2 * r.entries.Bytes() +
+                   2 * r.entries.Count() + 2 * r.message.size() + 2);
         char* p = out.data() + start;
-        ForEachResultRow(r.path, r.info,
+        ForEachResultRow(r.path, r,
                          [&](std::string_view t, std::string_view v) { p = AppendRow(p, t, v); });
         out.resize(static_cast<std::size_t>(p - out.data()));
     }
@@ -159,9 +168,12 @@ class CsvFormat final : public OutputFormat {
 public:
     void Begin(std::string& out) override { out += "file,tag,value\r\n"; }
     void File(const FileResult& r, std::string& out) override {
-        for (const EntryText& entry : r.entries)
-            AppendRecord(out, r.path, entry.name, entry.text);
-        if (r.entries.empty())
+        bool any = false;
+        ForEachNamedEntry(r, [&](std::string_view name, std::string_view text) {
+            AppendRecord(out, r.path, name, text);
+            any = true;
+        });
+        if (!any)
             AppendRecord(out, r.path, std::string_view(), MessageOf(r));
     }
 
@@ -186,14 +198,14 @@ public:
         out += StateName(r);
         out += "\", \"tags\": [";
         bool first = true;
-        for (const EntryText& entry : r.entries) {
+        ForEachNamedEntry(r, [&](std::string_view name, std::string_view text) {
             out += first ? "{\"tag\": " : ", {\"tag\": ";
             first = false;
-            AppendJsonString(out, entry.name);
+            AppendJsonString(out, name);
             out += ", \"value\": ";
-            AppendJsonString(out, entry.text);
+            AppendJsonString(out, text);
             out.push_back('}');
-        }
+        });
         out += "], \"error\": ";
         if (r.Failed())
             AppendJsonString(out, MessageOf(r));
@@ -208,8 +220,7 @@ public:
 class ReportFormat final : public OutputFormat {
 public:
     void File(const FileResult& r, std::string&) override {
-        ForEachResultRow(r.path, r.info,
-                         [&](std::string_view t, std::string_view v) { Add(t, v); });
+        ForEachResultRow(r.path, r, [&](std::string_view t, std::string_view v) { Add(t, v); });
     }
     void End(std::string& out) override {
         AppendRecord(out, "Tag", "Value");

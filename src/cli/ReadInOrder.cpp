@@ -27,24 +27,23 @@ struct Batch {
 
 } // namespace
 
-void ReadOne(exif::clsEXIF& reader, const std::string& path, ResultParts parts,
-             FileResult& result) {
+void ReadOne(exif::ExifReader& reader, const std::string& path, FileResult& result) {
     result.path = path;
-    if (std::optional<exif::ExifError> error = reader.TryImageFile(path))
+    if (std::optional<exif::ExifError> error = reader.Read(path))
         result.error = error->Description();
     else
         result.error.clear();
-    TakeReaderOutcome(result, reader, parts);
+    TakeReaderOutcome(result, reader);
 }
 
-void ReadInOrder(const NextPath& next, int jobs, const std::function<exif::clsEXIF()>& makeReader,
-                 ResultParts parts, const OnResult& onResult) {
+void ReadInOrder(const NextPath& next, int jobs,
+                 const std::function<exif::ExifReader()>& makeReader, const OnResult& onResult) {
     if (jobs <= 1) {
-        exif::clsEXIF reader = makeReader();
+        exif::ExifReader reader = makeReader();
         std::string path;
         FileResult result;
         while (next(path)) {
-            ReadOne(reader, path, parts, result);
+            ReadOne(reader, path, result);
             onResult(result);
         }
         return;
@@ -65,7 +64,7 @@ void ReadInOrder(const NextPath& next, int jobs, const std::function<exif::clsEX
     bool stop = false;
 
     const auto worker = [&] {
-        exif::clsEXIF reader = makeReader();
+        exif::ExifReader reader = makeReader();
         std::unique_lock lock(mutex);
         for (;;) {
             toRead.wait(lock, [&] { return stop || taken < issued || noMore; });
@@ -77,7 +76,7 @@ void ReadInOrder(const NextPath& next, int jobs, const std::function<exif::clsEX
             if (batch.results.size() < batch.size)
                 batch.results.resize(batch.size);
             for (std::size_t i = 0; i < batch.size; ++i)
-                ReadOne(reader, batch.paths[i], parts, batch.results[i]);
+                ReadOne(reader, batch.paths[i], batch.results[i]);
             lock.lock();
             batch.read = true;
             if (number == consumed)
@@ -150,8 +149,7 @@ void ReadInOrder(const NextPath& next, int jobs, const std::function<exif::clsEX
 }
 
 void ReadInOrder(const std::vector<std::string>& paths, int jobs,
-                 const std::function<exif::clsEXIF()>& makeReader, ResultParts parts,
-                 const OnResult& onResult) {
+                 const std::function<exif::ExifReader()>& makeReader, const OnResult& onResult) {
     std::size_t index = 0;
     ReadInOrder(
         [&](std::string& path) {
@@ -160,7 +158,7 @@ void ReadInOrder(const std::vector<std::string>& paths, int jobs,
             path = paths[index++];
             return true;
         },
-        jobs, makeReader, parts, onResult);
+        jobs, makeReader, onResult);
 }
 
 } // namespace fennaway::cli

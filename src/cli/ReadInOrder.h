@@ -16,18 +16,17 @@ using NextPath = std::function<bool(std::string& path)>;
 using OnResult = std::function<void(FileResult& result)>;
 
 // Reads every path that `next` gives with `jobs` threads, each with a reader of its own from
-// `makeReader`, and hands the results, with the `parts` asked for, to `onResult` on the
+// `makeReader`, and hands the results to `onResult` on the
 // calling thread in the order of the paths. `next` is called on the calling thread only, a
 // batch ahead of the reading, so a list of any length is never held whole.
-void ReadInOrder(const NextPath& next, int jobs, const std::function<exif::clsEXIF()>& makeReader,
-                 ResultParts parts, const OnResult& onResult);
+void ReadInOrder(const NextPath& next, int jobs,
+                 const std::function<exif::ExifReader()>& makeReader, const OnResult& onResult);
 
 // The same over a list held in memory.
 void ReadInOrder(const std::vector<std::string>& paths, int jobs,
-                 const std::function<exif::clsEXIF()>& makeReader, ResultParts parts,
-                 const OnResult& onResult);
+                 const std::function<exif::ExifReader()>& makeReader, const OnResult& onResult);
 
 // One file through `reader` into `result`, which is overwritten.
-void ReadOne(exif::clsEXIF& reader, const std::string& path, ResultParts parts, FileResult& result);
+void ReadOne(exif::ExifReader& reader, const std::string& path, FileResult& result);
 
 } // namespace fennaway::cli

@@ -6,7 +6,7 @@
 namespace fennaway::exif {
 
 // One decoded directory entry. Its name and text are written straight into the reader's
-// listing; the record keeps where its text lies there.
+// text buffer; the record keeps where its text lies there.
 struct TagRecord {
     std::int32_t Tag = 0;
     std::int32_t Type = 0;

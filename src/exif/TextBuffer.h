@@ -8,9 +8,9 @@
 
 namespace fennaway::exif {
 
-// A growable run of characters that keeps its room from file to file. The listing is
-// written into it piece by piece, a few dozen pieces a file: an append is a bounds check and
-// a copy, without std::string's bookkeeping.
+// A growable run of characters that keeps its room from file to file. The entries' names
+// and texts are written into it piece by piece, a few dozen pieces a file: an append is a bounds
+// check and a copy, without std::string's bookkeeping.
 class TextBuffer {
 public:
     std::size_t Size() const { return size_; }

@@ -13,7 +13,7 @@ namespace fennaway::exif {
 // taken as Windows-1252. NUL bytes stay; the formatter removes them afterwards.
 std::string DecodeText(std::span<const std::uint8_t> bytes);
 void AppendDecodedText(TextBuffer& out, std::span<const std::uint8_t> bytes);
-// The same without its NULs, as the listing shows text values.
+// The same without its NULs, as an entry shows text values.
 void AppendDecodedTextWithoutNuls(TextBuffer& out, std::span<const std::uint8_t> bytes);
 
 // Only the bytes 32..127, in order.

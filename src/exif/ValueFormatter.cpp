@@ -2,7 +2,7 @@
 
 #include "ExifError.h"
 #include "NumberText.h"
-#include "TagDictionary.h"
+#include "TagTable.h"
 #include "TextDecoding.h"
 
 #include <cmath>
@@ -44,39 +44,30 @@ std::optional<Rational> ReadRational(const ByteView& raw, std::int64_t pos, bool
     return r;
 }
 
-struct Presentation {
+// How a rational is shown as a number: derived from its quotient, with so many decimals.
+struct Derived {
     double (*derive)(double);
     int decimals;
 };
 
-// The per-tag presentation of a rational, or none for the plain "N/D" form (and, with two
-// or more values, the list of quotients).
-std::optional<Presentation> PresentationOf(std::int32_t tag, bool signedForm) {
-    const auto identity = [](double q) { return q; };
-    if (signedForm) {
-        switch (tag) {
-        case 37377: // ShutterSpeedValue: APEX to 1/seconds
-            return Presentation{[](double q) { return std::pow(2.0, q); }, 0};
-        case 37380: // ExposureBiasValue
-            return Presentation{identity, 1};
-        default:
-            return std::nullopt;
-        }
-    }
-    switch (tag) {
-    case 282:
-    case 283:
-    case 33437:
-    case 37382:
-    case 37386:
-    case 41486:
-    case 41487:
-        return Presentation{identity, 1};
-    case 33434: // ExposureTime as 1/seconds
-        return Presentation{[](double q) { return 1 / q; }, 0};
-    case 37378: // ApertureValue and MaxApertureValue: APEX to an f-number
-    case 37381:
-        return Presentation{[](double q) { return std::pow(std::sqrt(2.0), q); }, 1};
+// The number a rational of the signed or unsigned form is shown as, or none for the plain
+// "N/D" form (and, with two or more values, the list of quotients).
+std::optional<Derived> DerivedOf(Presentation shown, bool signedForm) {
+    // Each presentation is for one of the two forms; a value of the other shows as "N/D".
+    const bool forSigned =
+        shown == Presentation::SignedQuotient || shown == Presentation::ApexShutter;
+    if (forSigned != signedForm)
+        return std::nullopt;
+    switch (shown) {
+    case Presentation::Quotient:
+    case Presentation::SignedQuotient:
+        return Derived{[](double q) { return q; }, 1};
+    case Presentation::Reciprocal:
+        return Derived{[](double q) { return 1 / q; }, 0};
+    case Presentation::ApexAperture:
+        return Derived{[](double q) { return std::pow(std::sqrt(2.0), q); }, 1};
+    case Presentation::ApexShutter:
+        return Derived{[](double q) { return std::pow(2.0, q); }, 0};
     default:
         return std::nullopt;
     }
@@ -110,7 +101,8 @@ struct Formatter {
     bool Rationals(const ByteView& raw, bool signedForm) {
         const bool le = ctx.littleEndian;
         const char sep = ctx.decimalSeparator;
-        const std::optional<Presentation> shown = PresentationOf(rec.Tag, signedForm);
+        const Presentation presentation = PresentationOf(rec.Tag);
+        const std::optional<Derived> shown = DerivedOf(presentation, signedForm);
         if (rec.Count >= 2 && !shown) {
             for (std::int64_t k = 0; k < rec.Count; ++k) {
                 const std::optional<Rational> r = ReadRational(raw, 8 * k, signedForm, le);
@@ -135,7 +127,7 @@ struct Formatter {
             r->AppendText(out);
             return true;
         }
-        if (rec.Tag == 33434 && !signedForm && r->quotient && *r->quotient == 0)
+        if (presentation == Presentation::Reciprocal && r->quotient && *r->quotient == 0)
             return Fail("Division by zero.");
         // The plain rational where there is no number to show (zero denominator, or a
         // result too large for a double).
@@ -145,9 +137,8 @@ struct Formatter {
     }
 
     bool Undefined(const ByteView& raw) {
-        switch (rec.Tag) {
-        case 36864:   // ExifVersion
-        case 40960: { // FlashPixVersion
+        switch (PresentationOf(rec.Tag)) {
+        case Presentation::Version: {
             // Only the leading digits count: no blanks, sign or fraction.
             std::uint64_t major = 0;
             for (const char c : raw.Clipped(0, 2).Chars()) {
@@ -160,7 +151,7 @@ struct Formatter {
             AppendDecodedTextWithoutNuls(out, raw.Clipped(2, 2).Bytes());
             return true;
         }
-        case 37121: { // ComponentsConfiguration
+        case Presentation::Components: {
             static constexpr std::string_view kLetters[] = {"", "Y", "Cb", "Cr", "R", "G", "B"};
             for (int i = 0; i < 4; ++i) {
                 const std::optional<std::uint8_t> b = raw.Byte(i);
@@ -172,12 +163,10 @@ struct Formatter {
             }
             return true;
         }
-        case 37500: // MakerNote
+        case Presentation::PrintableBytes:
             AppendPrintable(out, raw.Bytes());
             return true;
-        case 41728: // FileSource
-        case 41729: // SceneType
-        {
+        case Presentation::FirstByte: {
             const std::optional<std::uint8_t> b = raw.Byte(0);
             if (!b)
                 return Fail(kOutsideWindow);
@@ -199,15 +188,15 @@ struct Formatter {
             return false;
         const bool le = ctx.littleEndian;
         switch (rec.Type) {
-        case 2:
+        case type::kAscii:
             AppendDecodedTextWithoutNuls(out, raw.Bytes());
             return true;
-        case 0:
-        case 1:
-        case 3:
-        case 4:
-        case 11:
-        case 12: {
+        case 0: // no type: no bytes, no text
+        case type::kByte:
+        case type::kShort:
+        case type::kLong:
+        case type::kFloat: // FLOAT and DOUBLE show their bits as an unsigned number
+        case type::kDouble: {
             if (size == 0)
                 return true;
             const std::optional<std::uint64_t> v = raw.Unsigned(0, size, le);
@@ -216,19 +205,19 @@ struct Formatter {
             AppendDecimal(out, *v);
             return true;
         }
-        case 6:
-        case 8:
-        case 9: {
+        case type::kSByte:
+        case type::kSShort:
+        case type::kSLong: {
             const std::optional<std::int64_t> v = raw.Signed(0, size, le);
             if (!v)
                 return Fail(kOutsideWindow);
             AppendDecimal(out, *v);
             return true;
         }
-        case 5:
-        case 10:
-            return Rationals(raw, rec.Type == 10);
-        default: // 7, UNDEFINED
+        case type::kRational:
+        case type::kSRational:
+            return Rationals(raw, rec.Type == type::kSRational);
+        default: // type::kUndefined
             return Undefined(raw);
         }
     }
@@ -245,16 +234,17 @@ struct Formatter {
 bool FormatValue(TagRecord& rec, const EntryContext& ctx, TextBuffer& out, std::string& failure) {
     // The commonest entry, one SHORT or LONG held in the entry itself: its number at once,
     // without the general path's frame.
-    if ((rec.Type == 3 && rec.Count <= 2) || (rec.Type == 4 && rec.Count <= 1)) {
-        if (const auto v =
-                ctx.window.Unsigned(ctx.entryOffset + 8, rec.Type == 3 ? 2 : 4, ctx.littleEndian)) {
+    if ((rec.Type == type::kShort && rec.Count <= 2) ||
+        (rec.Type == type::kLong && rec.Count <= 1)) {
+        if (const auto v = ctx.window.Unsigned(
+                ctx.entryOffset + 8, rec.Type == type::kShort ? 2 : 4, ctx.littleEndian)) {
             AppendDecimal(out, *v);
             return true;
         }
     }
     // Text, the next commonest, also without that frame; an offset too large is the general
     // path's failure.
-    if (rec.Type == 2) {
+    if (rec.Type == type::kAscii) {
         const auto offset = static_cast<std::int64_t>(rec.Value);
         if (rec.Count <= 4) {
             AppendDecodedTextWithoutNuls(out, ctx.window.Clipped(ctx.entryOffset + 8, 4).Bytes());

@@ -1,6 +1,6 @@
 #include "extract/ExtractionRun.h"
 
-#include "exif/clsEXIF.h"
+#include "exif/ExifReader.h"
 #include "extract/ReadAhead.h"
 #include "locale/DecimalSeparator.h"
 #include "platform/Dialogs.h"
@@ -18,6 +18,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -36,12 +37,10 @@ enum class RunStep {
     ShowProgress = 114,
     ShowFileName = 116,
     ReadFile = 118,
-    AddFileRow = 120,
-    FillFileRow = 122,
+    AddFileRow = 120, // both cells in one call
     ReadExif = 124,
     ListTags = 126,
     AddTagRow = 140,
-    FillTagRow = 142,
     ResetProgress = 148,
     ShowIdle = 150,
     ResetCaption = 152,
@@ -52,6 +51,12 @@ enum class RunStep {
 enum class ClearResultsStep {
     Clear = 100,
 };
+
+// A failed read shows in the error box, as every failed step does.
+void ThrowIfFailed(std::optional<exif::ExifError> failure) {
+    if (failure)
+        throw std::move(*failure);
+}
 
 } // namespace
 
@@ -80,8 +85,9 @@ void ExtractionRun::Start() {
     BusyPointerHold busy(window_);
     op.Step(RunStep::ShowBusy, [&] { busy.Take(); });
 
-    std::unique_ptr<exif::clsEXIF> reader; // one per run, made on the first file
+    std::unique_ptr<exif::ExifReader> reader; // one per run, made on the first file
     QString path;
+    std::string name; // the path as the file system and the rows take it
     int n = 0;
     op.Step(RunStep::CountFiles, [&] { n = files_.Size(); });
 
@@ -113,7 +119,10 @@ void ExtractionRun::Start() {
         op.Step(RunStep::YieldBeforeFile, [] { YieldToEventLoop(); });
         if (window_.Closed())
             return;
-        op.Step(RunStep::TakePath, [&] { path = files_.Text(i - 1); });
+        op.Step(RunStep::TakePath, [&] {
+            path = files_.Text(i - 1);
+            name = QFile::encodeName(path).toStdString();
+        });
         op.Step(RunStep::ShowProgress, [&] {
             const int m = files_.Size();
             if (m == 0)
@@ -122,12 +131,12 @@ void ExtractionRun::Start() {
         });
         op.Step(RunStep::ShowFileName, [&] {
             progress_.SetCaption(QStringLiteral("Processing: ") +
-                                 QString::fromStdString(FileNameFromPath(path.toStdString())));
+                                 QString::fromStdString(FileNameFromPath(name)));
         });
         op.Step(RunStep::ReadFile, [&] {
             YieldToEventLoop();
             read.reset();
-            read = readAhead_->Turn(i, QFile::encodeName(path).toStdString());
+            read = readAhead_->Turn(i, name);
             askAhead(i);
             // Not in the read itself: the window stays responsive while the file is read.
             WaitInEventLoop([&](std::chrono::nanoseconds upTo) {
@@ -136,38 +145,35 @@ void ExtractionRun::Start() {
         });
         if (window_.Closed())
             return;
-        const std::string name = QFile::encodeName(path).toStdString();
-        const auto readListing = [&] {
-            std::string info;
-            op.Step(RunStep::ReadExif, [&] {
-                if (!reader) {
-                    reader = std::make_unique<exif::clsEXIF>(programFolder_.toStdString());
-                    ReaderLocale(NumberReaders::People).SetUp(*reader);
-                    if (!iniWatch_)
-                        iniWatch_ = std::make_unique<IniChangeNotifier>(reader->IniPath());
-                    reader->SetIniChanges(&iniWatch_->Changes());
-                }
-                if (read && read->path == name && readAhead_->Finished(*read))
-                    reader->ImageFile(name, read->window);
-                else // the read-ahead failed: read here
-                    reader->ImageFile(name);
-            });
-            op.Step(RunStep::ListTags, [&] {
-                if (!reader)
-                    throw std::runtime_error("Object variable not set");
-                info = reader->ListInfo();
-            });
-            return info;
-        };
         bool fileRow = true;
-        ForEachResultRowAsRead(
-            path.toStdString(), readListing, [&](std::string_view tag, std::string_view value) {
-                op.Step(fileRow ? RunStep::AddFileRow : RunStep::AddTagRow,
-                        [&] { results_.AppendRowUtf8(tag); });
-                op.Step(fileRow ? RunStep::FillFileRow : RunStep::FillTagRow,
-                        [&] { results_.SetSubItemUtf8(results_.Size() - 1, 1, value); });
-                fileRow = false;
-            });
+        const auto addRow = [&](std::string_view tag, std::string_view value) {
+            op.Step(fileRow ? RunStep::AddFileRow : RunStep::AddTagRow,
+                    [&] { results_.AppendRowUtf8(tag, value); });
+            fileRow = false;
+        };
+        addRow(kFileRowTag, name);
+        op.Step(RunStep::ReadExif, [&] {
+            if (!reader) {
+                reader = std::make_unique<exif::ExifReader>(programFolder_.toStdString());
+                ReaderLocale(NumberReaders::People).SetUp(*reader);
+                if (!iniWatch_)
+                    iniWatch_ = std::make_unique<IniChangeNotifier>(reader->IniPath());
+                reader->SetIniChanges(&iniWatch_->Changes());
+            }
+            if (read && read->path == name && readAhead_->Finished(*read))
+                ThrowIfFailed(reader->Read(read->window));
+            else // the read-ahead failed: read here
+                ThrowIfFailed(reader->Read(name));
+        });
+        bool outcomeReady = false;
+        op.Step(RunStep::ListTags, [&] {
+            if (!reader)
+                throw std::runtime_error("Object variable not set");
+            (void)reader->Message(); // fails before the first read
+            outcomeReady = true;
+        });
+        if (outcomeReady)
+            ForEachOutcomeRow(*reader, addRow);
     }
     reader.reset();
     op.Step(RunStep::ShowIdle, [&] { busy.Release(); });

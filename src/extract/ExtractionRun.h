@@ -9,7 +9,7 @@
 namespace fennaway {
 
 namespace exif {
-class clsEXIF;
+class ExifReader;
 }
 class Dialogs;
 class ErrorReporter;

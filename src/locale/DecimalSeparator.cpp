@@ -1,6 +1,6 @@
 #include "locale/DecimalSeparator.h"
 
-#include "exif/clsEXIF.h"
+#include "exif/ExifReader.h"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -24,7 +24,7 @@ char LocaleDecimalSeparator() {
 ReaderLocale::ReaderLocale(NumberReaders readers)
     : separator_(readers == NumberReaders::Programs ? '.' : LocaleDecimalSeparator()) {}
 
-void ReaderLocale::SetUp(exif::clsEXIF& reader) const {
+void ReaderLocale::SetUp(exif::ExifReader& reader) const {
     reader.SetDecimalSeparator(separator_);
 }
 

@@ -3,7 +3,7 @@
 namespace fennaway {
 
 namespace exif {
-class clsEXIF;
+class ExifReader;
 }
 
 // The decimal separator of the user's locale, from the C library's locale data as the
@@ -21,7 +21,7 @@ enum class NumberReaders { People, Programs };
 class ReaderLocale {
 public:
     explicit ReaderLocale(NumberReaders readers);
-    void SetUp(exif::clsEXIF& reader) const;
+    void SetUp(exif::ExifReader& reader) const;
 
 private:
     char separator_;

@@ -18,55 +18,72 @@ struct ResultRow {
     bool operator==(const ResultRow&) const = default;
 };
 
-// Whether the listing line of an entry, which starts with the entry's name, becomes a row:
-// the lines of unnamed entries ("Tag #...") never do.
-inline bool IsShownEntry(std::string_view nameOrLine) {
-    return !nameOrLine.starts_with("Tag #");
+// Whether an entry, or a line of a value, starting so becomes a row: unnamed entries
+// ("Tag #...") never show.
+inline bool IsShownEntry(std::string_view tagOrLine) {
+    return !tagOrLine.starts_with("Tag #");
 }
 
-// Calls `onRow(tag, value)` for every row that one reader listing adds after the file row:
-// named entries, the message of a file that was not read, and the separator from the final
-// line break. Lines of unnamed entries ("Tag #...") are left out.
-template <typename OnRow> void ForEachListingRow(std::string_view info, OnRow&& onRow) {
-    if (info.empty())
+// How a line after a line break (CR LF) inside a value becomes a row: up to and with its first
+// ":" is the Tag cell, the Value cell starts one character after that (the blank of ": "); a
+// line without ":" is all Value; a line that starts "Tag #" gives no row.
+template <typename OnRow> void ContinuationRow(std::string_view line, OnRow&& onRow) {
+    if (!IsShownEntry(line))
         return;
-    for (;;) {
-        const std::size_t brk = info.find("\r\n");
-        const std::string_view line = info.substr(0, brk);
-        if (IsShownEntry(line)) {
-            const std::size_t colon = line.find(':');
-            if (colon == std::string_view::npos)
-                onRow(std::string_view(), line);
-            else // the value starts after ":" and one character, the blank of ": "
-                onRow(line.substr(0, colon + 1), line.substr(AfterNextChar(line, colon + 1)));
-        }
-        if (brk == std::string_view::npos)
-            return;
-        info.remove_prefix(brk + 2);
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        onRow(std::string_view(), line);
+    else
+        onRow(line.substr(0, colon + 1), line.substr(AfterNextChar(line, colon + 1)));
+}
+
+// The rows of one entry: the first line of its text under its Tag cell ("Make:") unless the
+// entry is unnamed, then every further line through ContinuationRow (an empty one where the
+// text ends in CR LF).
+template <typename OnRow>
+void ForEachEntryRow(std::string_view tag, std::string_view text, OnRow&& onRow) {
+    std::size_t brk = text.find("\r\n");
+    if (IsShownEntry(tag))
+        onRow(tag, text.substr(0, brk));
+    while (brk != std::string_view::npos) {
+        text.remove_prefix(brk + 2);
+        brk = text.find("\r\n");
+        ContinuationRow(text.substr(0, brk), onRow);
     }
 }
 
-// Calls `onRow(tag, value)` for every row one file gives: the file row (kFileRowTag, the
-// path), then the rows of the listing `readListing()` returns. The listing is asked for once
-// the file row is out, so a reader that fails part-way is reported under its file's row.
-template <typename ReadListing, typename OnRow>
-void ForEachResultRowAsRead(std::string_view path, ReadListing&& readListing, OnRow&& onRow) {
-    onRow(kFileRowTag, path);
-    const auto& info = readListing();
-    ForEachListingRow(std::string_view(info), onRow);
+// Calls `onRow(tag, value)` for every row that one file's outcome adds after its file row.
+// `outcome` is what reading the file gave: `Message()`, what a file that was not parsed shows
+// (empty for one that was), and `ForEachEntry(onEntry)`, which calls onEntry(tag, text) for
+// every entry in order. A file not parsed gives one row, its message; a parsed one the rows of
+// its entries and, when it has any, an empty row that separates it from the next file.
+template <typename Outcome, typename OnRow>
+void ForEachOutcomeRow(const Outcome& outcome, OnRow&& onRow) {
+    if (const std::string_view message = outcome.Message(); !message.empty()) {
+        onRow(std::string_view(), message);
+        return;
+    }
+    bool any = false;
+    outcome.ForEachEntry([&](std::string_view tag, std::string_view text) {
+        any = true;
+        ForEachEntryRow(tag, text, onRow);
+    });
+    if (any)
+        onRow(std::string_view(), std::string_view());
 }
 
-// The same for a listing already at hand.
-template <typename OnRow>
-void ForEachResultRow(std::string_view path, std::string_view info, OnRow&& onRow) {
-    ForEachResultRowAsRead(
-        path, [info] { return info; }, onRow);
+// The file row (kFileRowTag, the path), then the rows of the file's outcome.
+template <typename Outcome, typename OnRow>
+void ForEachResultRow(std::string_view path, const Outcome& outcome, OnRow&& onRow) {
+    onRow(kFileRowTag, path);
+    ForEachOutcomeRow(outcome, onRow);
 }
 
 // The rows of one file, collected.
-inline std::vector<ResultRow> ResultRowsForFile(std::string_view path, std::string_view info) {
+template <typename Outcome>
+std::vector<ResultRow> ResultRowsOf(std::string_view path, const Outcome& outcome) {
     std::vector<ResultRow> rows;
-    ForEachResultRow(path, info, [&](std::string_view tag, std::string_view value) {
+    ForEachResultRow(path, outcome, [&](std::string_view tag, std::string_view value) {
         rows.push_back({std::string(tag), std::string(value)});
     });
     return rows;

@@ -136,6 +136,13 @@ int ListModel::AppendRowUtf8(std::string_view text) {
     return row;
 }
 
+int ListModel::AppendRowUtf8(std::string_view text, std::string_view subItem) {
+    CheckColumn(1);
+    const int row = AppendRowUtf8(text);
+    Store(Cell(row, 1), subItem);
+    return row;
+}
+
 int ListModel::AppendRows(RowBlock&& block) {
     const int first = Size();
     const std::size_t count = block.Size();

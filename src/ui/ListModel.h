@@ -38,6 +38,8 @@ public:
     int AppendRow(const QString& text);
     // The same for UTF-8 text, which the list keeps as it comes (a run appends its rows so).
     int AppendRowUtf8(std::string_view text);
+    // The same with `subItem` as sub-item 1, in one call (a run adds its Tag and Value so).
+    int AppendRowUtf8(std::string_view text, std::string_view subItem);
     // Appends the rows of `block` in its order, taking its texts without copying them; returns
     // the position of the first. Views learn of them as of rows appended one by one.
     int AppendRows(RowBlock&& block);

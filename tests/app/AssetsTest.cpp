@@ -1,5 +1,5 @@
 // The files that the build places beside the program: sample photos, pointers, icon, skin.
-#include "exif/clsEXIF.h"
+#include "exif/ExifReader.h"
 #include "support/DesktopPalette.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@
 
 namespace {
 
-using fennaway::exif::clsEXIF;
 using fennaway::exif::ExifError;
+using fennaway::exif::ExifReader;
 using fennaway::exif::ParseState;
 
 const QString kBin = QStringLiteral(FENNAWAY_BIN_DIR);
@@ -47,13 +47,13 @@ QByteArray ReadAll(const QString& path) {
 }
 
 // A reader that no exif.ini can restyle.
-clsEXIF PlainReader() {
-    return clsEXIF::WithIniPath(std::string(FENNAWAY_BIN_DIR) + "/no-such.ini");
+ExifReader PlainReader() {
+    return ExifReader::WithIniPath(std::string(FENNAWAY_BIN_DIR) + "/no-such.ini");
 }
 
-std::string Text(const clsEXIF& reader, int tag) {
+std::string Text(const ExifReader& reader, int tag) {
     std::string text;
-    reader.MetaInfo(tag, text);
+    reader.TagValue(tag, text);
     return text;
 }
 
@@ -108,17 +108,12 @@ TEST(Samples, EachReadsInItsIntendedState) {
         const QImage decoded = image.read();
         ASSERT_FALSE(decoded.isNull()) << qPrintable(image.errorString());
 
-        clsEXIF reader = PlainReader();
-        if (s.state == ParseState::Failed) {
-            try {
-                reader.ImageFile(path.toStdString());
-                ADD_FAILURE() << "the damaged sample read without an error";
-            } catch (const ExifError& e) {
-                EXPECT_EQ(e.Number(), 1);
-                EXPECT_EQ(e.Source(), "ReadMetaInfo");
-            }
-        } else {
-            EXPECT_NO_THROW(reader.ImageFile(path.toStdString()));
+        ExifReader reader = PlainReader();
+        const std::optional<ExifError> failure = reader.Read(path.toStdString());
+        EXPECT_EQ(failure.has_value(), s.state == ParseState::Failed);
+        if (failure) {
+            EXPECT_EQ(failure->Number(), 1);
+            EXPECT_EQ(failure->Source(), "ReadMetaInfo");
         }
         ASSERT_EQ(reader.State(), s.state);
         if (s.state != ParseState::Parsed) {

@@ -82,27 +82,34 @@ TEST(CellEscapes, MatchTheRulesByteByByte) {
     }
 }
 
-// The rows of a file are written into room reserved for the whole listing at once: any
-// listing, however its line breaks, colons and escaped bytes fall, gives the rows that the
-// listing's lines give one by one.
-TEST(RowsOutput, EveryRowOfAnyListing) {
+// The rows of a file are written into room reserved for all of them at once: any entries,
+// however their line breaks, colons and escaped bytes fall, or any message, give the rows
+// that the row rule gives one by one.
+TEST(RowsOutput, EveryRowOfAnyOutcome) {
     const std::string pieces[] = {"Make: Canon", "\r\n",      ":",        " ",
                                   ": ",          "Tag #5: x", "\\",       "\t",
                                   "\r",          "\n",        "\xC3\xA9", "abcdefghijklmnopq"};
     const auto format = fennaway::cli::MakeOutputFormat(fennaway::cli::OutputMode::Rows);
     std::mt19937 random(5);
+    const auto text = [&] {
+        std::string t;
+        for (int k = static_cast<int>(random() % 8); k > 0; --k)
+            t += pieces[random() % std::size(pieces)];
+        return t;
+    };
+    fennaway::cli::FileResult result;
     for (int round = 0; round < 3000; ++round) {
-        fennaway::cli::FileResult result;
-        const int count = static_cast<int>(random() % 16);
-        for (int k = 0; k < count; ++k)
-            result.info += pieces[random() % std::size(pieces)];
+        result.entries.Clear();
+        result.message = random() % 8 == 0 ? text() : std::string();
+        for (int k = static_cast<int>(random() % 4); k > 0; --k)
+            result.entries.Add(random() % 4 == 0 ? "Tag #7:" : "Make:", text());
         result.path = pieces[random() % std::size(pieces)];
-        SCOPED_TRACE(testing::PrintToString(result.info));
-        std::string want = "before" + std::string("FILE\t") + EscapedByByte(result.path) + "\n";
-        fennaway::ForEachListingRow(result.info, [&](std::string_view tag, std::string_view value) {
-            want +=
-                EscapedByByte(std::string(tag)) + "\t" + EscapedByByte(std::string(value)) + "\n";
-        });
+        std::string want = "before";
+        fennaway::ForEachResultRow(result.path, result,
+                                   [&](std::string_view tag, std::string_view value) {
+                                       want += EscapedByByte(std::string(tag)) + "\t" +
+                                               EscapedByByte(std::string(value)) + "\n";
+                                   });
         std::string out = "before";
         format->File(result, out);
         EXPECT_EQ(out, want);

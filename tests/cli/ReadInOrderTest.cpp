@@ -1,6 +1,7 @@
 #include "cli/ReadInOrder.h"
 #include "../exif/ExifFixture.h"
 #include "../exif/ReaderHelpers.h"
+#include "rows/ResultRows.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,7 @@ namespace {
 using namespace fixture;
 using fennaway::cli::FileResult;
 using fennaway::cli::ReadInOrder;
-using fennaway::cli::ResultParts;
-using fennaway::exif::clsEXIF;
+using fennaway::exif::ExifReader;
 
 // Files of every outcome, each with a listing of its own, so a result handed out of turn or
 // read twice shows.
@@ -33,14 +33,17 @@ std::vector<std::string> MakeFiles(const TempDir& dir, int count) {
     return paths;
 }
 
-clsEXIF MakeReader() {
-    return clsEXIF::WithIniPath("");
+std::vector<fennaway::ResultRow> RowsOf(const FileResult& r) {
+    return fennaway::ResultRowsOf(r.path, r);
+}
+
+ExifReader MakeReader() {
+    return ExifReader::WithIniPath("");
 }
 
 std::vector<FileResult> ReadAll(const std::vector<std::string>& paths, int jobs) {
     std::vector<FileResult> results;
-    ReadInOrder(paths, jobs, MakeReader, ResultParts::Both,
-                [&](FileResult& r) { results.push_back(std::move(r)); });
+    ReadInOrder(paths, jobs, MakeReader, [&](FileResult& r) { results.push_back(std::move(r)); });
     return results;
 }
 
@@ -58,7 +61,7 @@ TEST(ReadInOrder, ThreadsGiveTheResultsOfOne) {
             ASSERT_EQ(many.size(), one.size());
             for (std::size_t i = 0; i < one.size(); ++i) {
                 EXPECT_EQ(many[i].path, paths[i]);
-                EXPECT_EQ(many[i].info, one[i].info) << i;
+                EXPECT_EQ(RowsOf(many[i]), RowsOf(one[i])) << i;
                 EXPECT_EQ(many[i].error, one[i].error) << i;
                 EXPECT_EQ(many[i].state, one[i].state) << i;
             }
@@ -66,39 +69,28 @@ TEST(ReadInOrder, ThreadsGiveTheResultsOfOne) {
     }
 }
 
-// Each result holds what a fresh read of its file gives, in the parts asked for only, though
-// results and their strings are filled again from file to file (the consumer copies here).
-TEST(ReadInOrder, FillsThePartsAskedForAndNothingOfAnEarlierFile) {
+// Each result holds what a fresh read of its file gives, though results and their strings
+// are filled again from file to file (the consumer copies here).
+TEST(ReadInOrder, HoldsNothingOfAnEarlierFile) {
     TempDir dir;
     const std::vector<std::string> paths = MakeFiles(dir, 40);
     std::vector<FileResult> fresh;
     for (const std::string& path : paths) {
-        clsEXIF reader = MakeReader();
-        fennaway::cli::ReadOne(reader, path, ResultParts::Both, fresh.emplace_back());
+        ExifReader reader = MakeReader();
+        fennaway::cli::ReadOne(reader, path, fresh.emplace_back());
     }
-    for (const ResultParts parts : {ResultParts::Rows, ResultParts::Entries}) {
-        for (const int jobs : {1, 3}) {
-            SCOPED_TRACE("-j " + std::to_string(jobs));
-            std::vector<FileResult> got;
-            ReadInOrder(paths, jobs, MakeReader, parts, [&](FileResult& r) { got.push_back(r); });
-            ASSERT_EQ(got.size(), fresh.size());
-            for (std::size_t i = 0; i < got.size(); ++i) {
-                SCOPED_TRACE(paths[i]);
-                const FileResult& want = fresh[i];
-                EXPECT_EQ(got[i].path, want.path);
-                EXPECT_EQ(got[i].state, want.state);
-                EXPECT_EQ(got[i].error, want.error);
-                if (parts == ResultParts::Rows) {
-                    EXPECT_EQ(got[i].info, want.info);
-                    EXPECT_TRUE(got[i].entries.empty());
-                } else {
-                    // The message of a file not parsed is all the machine formats take.
-                    EXPECT_EQ(got[i].info, want.state == fennaway::exif::ParseState::Parsed
-                                               ? std::string()
-                                               : want.info);
-                    EXPECT_EQ(got[i].entries, want.entries);
-                }
-            }
+    for (const int jobs : {1, 3}) {
+        SCOPED_TRACE("-j " + std::to_string(jobs));
+        std::vector<FileResult> got;
+        ReadInOrder(paths, jobs, MakeReader, [&](FileResult& r) { got.push_back(r); });
+        ASSERT_EQ(got.size(), fresh.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(paths[i]);
+            const FileResult& want = fresh[i];
+            EXPECT_EQ(got[i].state, want.state);
+            EXPECT_EQ(got[i].error, want.error);
+            EXPECT_EQ(got[i].message, want.message);
+            EXPECT_EQ(RowsOf(got[i]), RowsOf(want));
         }
     }
 }
@@ -123,7 +115,7 @@ TEST(ReadInOrder, AsksForPathsOnlyAShortWayAhead) {
                 path = file;
                 return true;
             },
-            jobs, MakeReader, ResultParts::Rows, [&](FileResult&) { ++handed; });
+            jobs, MakeReader, [&](FileResult&) { ++handed; });
         EXPECT_EQ(handed, kPaths);
         EXPECT_LE(mostAhead, 200u * static_cast<std::size_t>(jobs));
     }
@@ -135,7 +127,7 @@ TEST(ReadInOrder, AnErrorInTheConsumerStopsTheRun) {
     const std::vector<std::string> paths = MakeFiles(dir, 500);
     for (const int jobs : {1, 3}) {
         std::size_t handed = 0;
-        EXPECT_THROW(ReadInOrder(paths, jobs, MakeReader, ResultParts::Rows,
+        EXPECT_THROW(ReadInOrder(paths, jobs, MakeReader,
                                  [&](FileResult&) {
                                      if (++handed == 40)
                                          throw std::runtime_error("full");

@@ -47,18 +47,18 @@ TEST(Corpus, EveryFileReadsIntoAState) {
     const auto files = CorpusFiles();
     if (files.empty())
         GTEST_SKIP() << "corpus folder " << FENNAWAY_CORPUS_DIR << " is absent or empty";
-    clsEXIF reader = PlainReader();
+    ExifReader reader = PlainReader();
     std::map<ParseState, int> states;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         std::string error;
         try {
-            reader.ImageFile(file);
+            ReadOrThrow(reader, file);
         } catch (const ExifError& e) {
             EXPECT_EQ(e.Number(), 1);
             error = e.Description();
         }
-        const std::string list = reader.ListInfo();
+        const std::string list = ListingOf(reader);
         ++states[reader.State()];
         switch (reader.State()) {
         case ParseState::Parsed:
@@ -74,13 +74,10 @@ TEST(Corpus, EveryFileReadsIntoAState) {
             break;
         }
         // the buffer parse sees the same window as the file read
-        clsEXIF other = PlainReader();
-        try {
-            other.ParseBytes(file, FirstBytes(file, 4096));
-        } catch (const ExifError&) {
-        }
+        ExifReader other = PlainReader();
+        (void)other.ReadBytes(FirstBytes(file, 4096));
         EXPECT_EQ(other.State(), reader.State());
-        EXPECT_EQ(other.ListInfo(), list);
+        EXPECT_EQ(ListingOf(other), list);
     }
     std::printf("corpus: %d parsed, %d not EXIF, %d failed\n", states[ParseState::Parsed],
                 states[ParseState::NotExif], states[ParseState::Failed]);
@@ -351,9 +348,9 @@ TEST(Corpus, AgreesWithExifTool) {
     int compared = 0;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        clsEXIF reader = PlainReader();
+        ExifReader reader = PlainReader();
         try {
-            reader.ImageFile(file);
+            ReadOrThrow(reader, file);
         } catch (const ExifError&) {
         }
         if (reader.State() != ParseState::Parsed)
@@ -387,7 +384,7 @@ TEST(Corpus, AgreesWithExifTool) {
             if (!expected)
                 continue;
             std::string text;
-            reader.MetaInfo(t.id, text);
+            reader.TagValue(t.id, text);
             EXPECT_EQ(text, *expected)
                 << t.dir << ":" << t.name << " (" << t.id << ") = " << raw->second;
             ++compared;

@@ -26,7 +26,7 @@ TEST(ExampleIni, TurnsCommonCodesIntoWords) {
     ASSERT_FALSE(example.empty()) << "assets/exif.ini.example is missing";
     TempDir dir;
     dir.Write("exif.ini", example);
-    clsEXIF reader(dir.Path().string());
+    ExifReader reader(dir.Path().string());
 
     for (const bool intel : {true, false}) {
         SCOPED_TRACE(intel ? "little-endian" : "big-endian");
@@ -61,7 +61,7 @@ TEST(ExampleIni, TurnsCommonCodesIntoWords) {
 TEST(ExampleIni, LeavesUnknownCodesAndOtherTagsAlone) {
     TempDir dir;
     dir.Write("exif.ini", ShippedExample());
-    clsEXIF reader(dir.Path().string());
+    ExifReader reader(dir.Path().string());
     Blob blob;
     blob.ifd0 = {Ascii(271, "Kestrel"), Short(274, 9)};
     blob.exif = {Short(37385, 2), Short(34855, 100)};

@@ -127,15 +127,11 @@ TEST(ExifSegment, ReaderReadsTheWholeSegment) {
           Case{none, "File is not in EXIF format.", "File is not in EXIF format."}}) {
         SCOPED_TRACE(c.path);
         for (const bool whole : {false, true}) {
-            clsEXIF reader = PlainReader();
+            ExifReader reader = PlainReader();
             reader.SetWholeExifSegment(whole);
-            std::string got;
-            try {
-                reader.ImageFile(c.path);
-                got = reader.ListInfo();
-            } catch (const ExifError& e) {
-                got = "error: " + e.Description();
-            }
+            const std::optional<ExifError> failure = reader.Read(c.path);
+            const std::string got =
+                failure ? "error: " + failure->Description() : ListingOf(reader);
             EXPECT_EQ(got, whole ? c.segment : c.window) << (whole ? "whole segment" : "window");
         }
     }

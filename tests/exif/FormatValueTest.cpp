@@ -1,5 +1,6 @@
 // Every value type and per-tag presentation, in both byte orders.
 #include "ReaderHelpers.h"
+#include "exif/TagTable.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ struct Case {
     const char* name;
     Entry entry;
     std::string text;                  // expected Text
-    std::optional<std::int32_t> value; // expected MetaInfo result, when it is fixed
+    std::optional<std::int32_t> value; // expected TagValue result, when it is fixed
 };
 
 // Entries of the Exif sub-directory are put there; the rest into IFD0.
@@ -142,15 +143,18 @@ TEST_P(FormatValue, TextAndValue) {
     blob.little = little;
     (InExifDir(c.entry.tag) ? blob.exif : blob.ifd0).push_back(c.entry);
 
-    clsEXIF reader = PlainReader();
+    ExifReader reader = PlainReader();
     const Outcome out = Read(reader, blob.Build());
     ASSERT_EQ(out.state, ParseState::Parsed) << out.error;
     // The entry is the listing's last line.
-    const std::string line = reader.GetTagName(c.entry.tag) + ": " + c.text + "\r\n";
+    const fennaway::exif::TagInfo* known = fennaway::exif::FindTag(c.entry.tag);
+    const std::string name =
+        known ? std::string(known->name) : "Tag #" + std::to_string(c.entry.tag);
+    const std::string line = name + ": " + c.text + "\r\n";
     EXPECT_TRUE(out.list.ends_with(line)) << out.list;
     if (c.value) {
         std::string text;
-        EXPECT_EQ(reader.MetaInfo(c.entry.tag, text), *c.value);
+        EXPECT_EQ(reader.TagValue(c.entry.tag, text), *c.value);
         EXPECT_EQ(text, c.text);
     }
 }
@@ -228,10 +232,10 @@ TEST(FormatValueWindow, TextCutAtEndOfShortFile) {
     Entry e = Bytes1(270, 2, "0123456789");
     e.count = 100;
     blob.ifd0 = {e};
-    clsEXIF reader = PlainReader();
+    ExifReader reader = PlainReader();
     ASSERT_EQ(Read(reader, blob.Build()).state, ParseState::Parsed);
     std::string text;
-    reader.MetaInfo(270, text);
+    reader.TagValue(270, text);
     EXPECT_EQ(text, "0123456789");
 }
 
@@ -244,24 +248,24 @@ TEST(FormatValueWindow, TextCutAt4096) {
     // the value starts 3 bytes before the window's end
     const std::uint32_t offset = static_cast<std::uint32_t>(4096 - 3 - base);
     std::memcpy(&bytes[base + 8 + 2 + 8], &offset, 4);
-    clsEXIF reader = PlainReader();
+    ExifReader reader = PlainReader();
     ASSERT_EQ(Read(reader, bytes).state, ParseState::Parsed);
     std::string text;
-    reader.MetaInfo(270, text);
+    reader.TagValue(270, text);
     EXPECT_EQ(text, "xxx");
 }
 
-// Single rationals deliver their quotient to MetaInfo; other entries the raw field, which in
+// Single rationals deliver their quotient to TagValue; other entries the raw field, which in
 // a big-endian file holds an inline SHORT times 65536.
 TEST(FormatValueRaw, InlineShortByByteOrder) {
     for (const bool little : {true, false}) {
         Blob blob;
         blob.little = little;
         blob.ifd0 = {Short(274, 6)};
-        clsEXIF reader = PlainReader();
+        ExifReader reader = PlainReader();
         ASSERT_EQ(Read(reader, blob.Build()).state, ParseState::Parsed);
         std::string text;
-        EXPECT_EQ(reader.MetaInfo(274, text), little ? 6 : 393216);
+        EXPECT_EQ(reader.TagValue(274, text), little ? 6 : 393216);
         EXPECT_EQ(text, "6");
         EXPECT_EQ(reader.IntelByteAlignment(), little);
     }
@@ -270,14 +274,14 @@ TEST(FormatValueRaw, InlineShortByByteOrder) {
 TEST(FormatValueRaw, MultiRationalKeepsOffsetAndLongOverflows) {
     Blob blob;
     blob.ifd0 = {Rationals(318, 5, {{1, 2}, {3, 4}}), Long(256, 4294967295u)};
-    clsEXIF reader = PlainReader();
+    ExifReader reader = PlainReader();
     ASSERT_EQ(Read(reader, blob.Build()).state, ParseState::Parsed);
     std::string text;
     // IFD0 at 8: 2 + 2 * 12 + 4 bytes of directory, then the data area
-    EXPECT_EQ(reader.MetaInfo(318, text), 8 + 2 + 24 + 4);
+    EXPECT_EQ(reader.TagValue(318, text), 8 + 2 + 24 + 4);
     EXPECT_EQ(text, "0.500/0.750");
     try {
-        reader.MetaInfo(256, text);
+        reader.TagValue(256, text);
         FAIL() << "no overflow";
     } catch (const ExifError& e) {
         EXPECT_EQ(e.Number(), 6);

@@ -13,7 +13,7 @@ namespace {
 
 using namespace fixture;
 
-TEST(FuzzRegressions, ReplayThroughParseBytes) {
+TEST(FuzzRegressions, ReplayFromMemory) {
     const std::filesystem::path root = std::filesystem::path(FENNAWAY_SOURCE_DIR) / "fuzz";
     for (const char* folder : {"regressions", "seeds"}) {
         for (const auto& e : std::filesystem::directory_iterator(root / folder)) {
@@ -22,13 +22,13 @@ TEST(FuzzRegressions, ReplayThroughParseBytes) {
             SCOPED_TRACE(e.path().string());
             std::ifstream in(e.path(), std::ios::binary);
             const Bytes bytes{std::istreambuf_iterator<char>(in), {}};
-            clsEXIF reader = PlainReader();
+            ExifReader reader = PlainReader();
             const Outcome out = Read(reader, bytes);
             EXPECT_EQ(out.state == ParseState::Failed, !out.error.empty());
             std::string text;
             for (const std::int32_t tag : {271, 274, 282, 318, 33434, 34665, 37121, 37377}) {
                 try {
-                    reader.MetaInfo(tag, text);
+                    reader.TagValue(tag, text);
                 } catch (const ExifError& e) {
                     EXPECT_TRUE(e.Number() == 6 || e.Number() == 10 || e.Number() == 11);
                 }
@@ -51,15 +51,11 @@ TEST(FuzzRegressions, ReplayIniThroughFiles) {
             const auto [ini, image] = fuzzinput::Split(bytes);
             dir.Write("exif.ini", ini);
             const std::string photo = dir.Write("photo.jpg", Bytes(image.begin(), image.end()));
-            clsEXIF reader(dir.Path().string());
-            std::string error;
-            try {
-                reader.ImageFile(photo);
-            } catch (const ExifError& e) {
-                error = e.Description();
-            }
+            ExifReader reader(dir.Path().string());
+            const std::optional<ExifError> failure = reader.Read(photo);
+            const std::string error = failure ? failure->Description() : std::string();
             EXPECT_EQ(reader.State() == ParseState::Failed, !error.empty());
-            EXPECT_FALSE(reader.ListInfo().empty());
+            EXPECT_FALSE(ListingOf(reader).empty());
             ++replayed;
         }
     }

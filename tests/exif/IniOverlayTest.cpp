@@ -25,7 +25,7 @@ protected:
     }
 
     TempDir dir_;
-    clsEXIF reader_;
+    ExifReader reader_;
 };
 
 TEST_F(IniOverlay, ReplacementAndTemplate) {

@@ -78,7 +78,7 @@ TEST(Parser, ByteOrderMark) {
         blob.byteOrder = order;
         blob.little = std::string(order) == "II";
         blob.ifd0.push_back(Short(274, 3));
-        clsEXIF reader = PlainReader();
+        ExifReader reader = PlainReader();
         const Outcome out = Read(reader, blob.Build());
         EXPECT_EQ(out.list, "Make: Canon\r\nModel: EOS\r\nOrientation: 3\r\n") << order;
         EXPECT_EQ(reader.IntelByteAlignment(), blob.little) << order;

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "ExifFixture.h"
-#include "exif/clsEXIF.h"
+#include "exif/ExifReader.h"
+#include "support/ReaderListing.h"
 
 #include <gtest/gtest.h>
 
@@ -13,52 +14,37 @@
 
 namespace fixture {
 
-using fennaway::exif::clsEXIF;
 using fennaway::exif::ExifError;
+using fennaway::exif::ExifReader;
 using fennaway::exif::ParseState;
+using fennaway::testing::ListingOf;
+using fennaway::testing::ReadOrThrow;
 
 // A reader whose exif.ini never exists.
-inline clsEXIF PlainReader() {
-    return clsEXIF::WithIniPath("/nonexistent/fennaway/exif.ini");
+inline ExifReader PlainReader() {
+    return ExifReader::WithIniPath("/nonexistent/fennaway/exif.ini");
 }
 
 struct Outcome {
     ParseState state = ParseState::Parsed;
-    std::string error; // description of error 1, empty when the assignment raised nothing
-    std::string list;  // ListInfo afterwards
+    std::string error; // description of error 1, empty when the read raised nothing
+    std::string list;  // ListingOf afterwards
 };
 
-// Reads `bytes` both ways, handing the failure back and throwing it; the two must agree to
-// the letter, so every parser and formatter case checks the path without exceptions too.
-inline Outcome Read(clsEXIF& reader, const Bytes& bytes) {
-    const std::optional<ExifError> handed = reader.TryParseBytes("fixture.jpg", bytes);
-    const ParseState handedState = reader.State();
-    const std::string handedList = reader.ListInfo();
-
+inline Outcome Read(ExifReader& reader, const Bytes& bytes) {
     Outcome out;
-    try {
-        reader.ParseBytes("fixture.jpg", bytes);
-    } catch (const ExifError& e) {
-        EXPECT_EQ(e.Number(), 1);
-        EXPECT_EQ(e.Source(), "ReadMetaInfo");
-        out.error = e.Description();
+    if (const std::optional<ExifError> failure = reader.ReadBytes(bytes)) {
+        EXPECT_EQ(failure->Number(), 1);
+        EXPECT_EQ(failure->Source(), "ReadMetaInfo");
+        out.error = failure->Description();
     }
     out.state = reader.State();
-    out.list = reader.ListInfo();
-
-    EXPECT_EQ(handed.has_value(), !out.error.empty());
-    if (handed) {
-        EXPECT_EQ(handed->Number(), 1);
-        EXPECT_EQ(handed->Source(), "ReadMetaInfo");
-        EXPECT_EQ(handed->Description(), out.error);
-    }
-    EXPECT_EQ(handedState, out.state);
-    EXPECT_EQ(handedList, out.list);
+    out.list = ListingOf(reader);
     return out;
 }
 
 inline Outcome Read(const Bytes& bytes) {
-    clsEXIF reader = PlainReader();
+    ExifReader reader = PlainReader();
     return Read(reader, bytes);
 }
 

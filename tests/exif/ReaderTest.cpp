@@ -1,5 +1,6 @@
 // The reader's public members across its states, with real files where the file system counts.
 #include "ReaderHelpers.h"
+#include "exif/TagTable.h"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +38,16 @@ Bytes MakeModel() {
 }
 
 TEST(Reader, BeforeTheFirstFile) {
-    clsEXIF reader = PlainReader();
-    EXPECT_EQ(reader.ImageFile(), "");
+    ExifReader reader = PlainReader();
     EXPECT_FALSE(reader.IntelByteAlignment());
-    EXPECT_EQ(reader.GetTagName(271), "Make");
     int number = 0;
     std::string source;
-    EXPECT_EQ(ErrorOf([&] { (void)reader.ListInfo(); }, &number), "No file has been read yet.");
+    EXPECT_EQ(ErrorOf([&] { (void)reader.Message(); }, &number, &source),
+              "No file has been read yet.");
     EXPECT_EQ(number, 91);
+    EXPECT_EQ(source, "ListInfo");
     std::string text = "unchanged";
-    EXPECT_EQ(ErrorOf([&] { reader.MetaInfo(271, text); }, &number, &source),
+    EXPECT_EQ(ErrorOf([&] { reader.TagValue(271, text); }, &number, &source),
               "No file has been read yet.");
     EXPECT_EQ(number, 91);
     EXPECT_EQ(source, "MetaInfo");
@@ -60,33 +61,32 @@ TEST(Reader, StatesFollowTheLastFile) {
     const std::string empty = dir.Write("c.jpg", "");
     const std::string missing = (dir.Path() / "missing.jpg").string();
 
-    clsEXIF reader = PlainReader();
-    reader.ImageFile(exif);
+    ExifReader reader = PlainReader();
+    ReadOrThrow(reader, exif);
     EXPECT_EQ(reader.State(), ParseState::Parsed);
-    EXPECT_EQ(reader.ListInfo(), "Make: Canon\r\nModel: EOS\r\n");
-    const auto entriesOf = [](const clsEXIF& r) {
+    EXPECT_EQ(ListingOf(reader), "Make: Canon\r\nModel: EOS\r\n");
+    const auto entriesOf = [](const ExifReader& r) {
         std::vector<std::string> entries;
-        r.ForEachEntry([&](std::string_view name, std::string_view text) {
-            entries.push_back(std::string(name) + "=" + std::string(text));
+        r.ForEachEntry([&](std::string_view tag, std::string_view text) {
+            entries.push_back(std::string(tag) + "=" + std::string(text));
         });
         return entries;
     };
-    EXPECT_EQ(entriesOf(reader), (std::vector<std::string>{"Make=Canon", "Model=EOS"}));
+    EXPECT_EQ(entriesOf(reader), (std::vector<std::string>{"Make:=Canon", "Model:=EOS"}));
     EXPECT_EQ(reader.ReadRefusal(), "");
     std::string text;
-    EXPECT_EQ(reader.MetaInfo(305, text), 0);
+    EXPECT_EQ(reader.TagValue(305, text), 0);
     EXPECT_EQ(text, "Tag 305 not found.");
     EXPECT_TRUE(reader.IntelByteAlignment());
 
-    reader.ImageFile(plain);
-    EXPECT_EQ(reader.ImageFile(), plain);
-    EXPECT_EQ(reader.ListInfo(), "File is not in EXIF format.");
+    ReadOrThrow(reader, plain);
+    EXPECT_EQ(ListingOf(reader), "File is not in EXIF format.");
     EXPECT_TRUE(entriesOf(reader).empty()); // never the earlier file's entries
     EXPECT_EQ(reader.ReadRefusal(), "");
     text = "kept";
     int number = 0;
     std::string source;
-    EXPECT_EQ(ErrorOf([&] { reader.MetaInfo(271, text); }, &number, &source),
+    EXPECT_EQ(ErrorOf([&] { reader.TagValue(271, text); }, &number, &source),
               "File is not in EXIF format.");
     EXPECT_EQ(number, 10);
     EXPECT_EQ(source, "MetaInfo");
@@ -94,29 +94,28 @@ TEST(Reader, StatesFollowTheLastFile) {
     EXPECT_TRUE(reader.IntelByteAlignment()); // no marker: flag untouched
 
     for (const std::string& path : {missing, empty, dir.Path().string()}) {
-        const std::optional<ExifError> handed = reader.TryImageFile(path); // no exception
+        const std::optional<ExifError> handed = reader.Read(path); // no exception
         ASSERT_TRUE(handed.has_value());
         EXPECT_EQ(handed->Number(), 1);
         EXPECT_EQ(handed->Source(), "ReadMetaInfo");
         EXPECT_EQ(handed->Description(), "File not found.");
-        EXPECT_EQ(reader.ListInfo(), "Could not open the file.");
-        EXPECT_FALSE(reader.TryImageFile(exif).has_value());
-        EXPECT_EQ(reader.ListInfo(), "Make: Canon\r\nModel: EOS\r\n");
+        EXPECT_EQ(ListingOf(reader), "Could not open the file.");
+        EXPECT_FALSE(reader.Read(exif).has_value());
+        EXPECT_EQ(ListingOf(reader), "Make: Canon\r\nModel: EOS\r\n");
 
-        EXPECT_EQ(ErrorOf([&] { reader.ImageFile(path); }, &number, &source), "File not found.");
+        EXPECT_EQ(ErrorOf([&] { ReadOrThrow(reader, path); }, &number, &source), "File not found.");
         EXPECT_EQ(number, 1);
         EXPECT_EQ(source, "ReadMetaInfo");
-        EXPECT_EQ(reader.ImageFile(), path);
-        EXPECT_EQ(reader.ListInfo(), "Could not open the file.");
+        EXPECT_EQ(ListingOf(reader), "Could not open the file.");
         EXPECT_TRUE(entriesOf(reader).empty());
-        EXPECT_EQ(ErrorOf([&] { reader.MetaInfo(271, text); }, &number), "Error parsing the file.");
+        EXPECT_EQ(ErrorOf([&] { reader.TagValue(271, text); }, &number), "Error parsing the file.");
         EXPECT_EQ(number, 11);
         EXPECT_EQ(text, "kept");
     }
 
-    reader.ImageFile(exif); // any state can follow any other; the same path reads again
-    reader.ImageFile(exif);
-    EXPECT_EQ(reader.ListInfo(), "Make: Canon\r\nModel: EOS\r\n");
+    ReadOrThrow(reader, exif); // any state can follow any other; the same path reads again
+    ReadOrThrow(reader, exif);
+    EXPECT_EQ(ListingOf(reader), "Make: Canon\r\nModel: EOS\r\n");
 }
 
 // Only regular files are read: anything else has no length, like a folder, and is never
@@ -128,19 +127,19 @@ TEST(Reader, NonRegularFilesAreNotFound) {
     std::filesystem::create_directory_symlink("/dev", d / "dev-link");
     std::filesystem::create_symlink("/dev/zero", d / "zero-link.jpg");
     std::filesystem::create_symlink(d / "a.jpg", d / "good-link.jpg");
-    clsEXIF reader = PlainReader();
+    ExifReader reader = PlainReader();
     for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/null"),
                                     (d / "zero-link.jpg").string(), (d / "dev-link").string()}) {
         SCOPED_TRACE(path);
-        reader.ImageFile(exif);
+        ReadOrThrow(reader, exif);
         int number = 0;
-        EXPECT_EQ(ErrorOf([&] { reader.ImageFile(path); }, &number), "File not found.");
+        EXPECT_EQ(ErrorOf([&] { ReadOrThrow(reader, path); }, &number), "File not found.");
         EXPECT_EQ(number, 1);
         EXPECT_EQ(reader.State(), ParseState::Failed);
-        EXPECT_EQ(reader.ListInfo(), "Could not open the file.");
+        EXPECT_EQ(ListingOf(reader), "Could not open the file.");
     }
-    reader.ImageFile((d / "good-link.jpg").string()); // a link to a regular file is read
-    EXPECT_EQ(reader.ListInfo(), "Make: Canon\r\nModel: EOS\r\n");
+    ReadOrThrow(reader, (d / "good-link.jpg").string()); // a link to a regular file is read
+    EXPECT_EQ(ListingOf(reader), "Make: Canon\r\nModel: EOS\r\n");
 }
 
 // An exif.ini that is not a regular file has no entries; the next file shows its own tags.
@@ -150,22 +149,22 @@ TEST(Reader, IniThatIsNotAFile) {
     Blob other;
     other.ifd0 = {Ascii(271, "Nikon")};
     const std::string second = dir.Write("b.jpg", other.Build());
-    clsEXIF reader(dir.Path().string());
-    reader.ImageFile(first);
+    ExifReader reader(dir.Path().string());
+    ReadOrThrow(reader, first);
     std::filesystem::create_directory(dir.Path() / "exif.ini");
-    reader.ImageFile(second);
+    ReadOrThrow(reader, second);
     EXPECT_EQ(reader.State(), ParseState::Parsed);
-    EXPECT_EQ(reader.ListInfo(), "Make: Nikon\r\n");
+    EXPECT_EQ(ListingOf(reader), "Make: Nikon\r\n");
     std::filesystem::remove(dir.Path() / "exif.ini");
     std::filesystem::create_symlink("/dev/null", dir.Path() / "exif.ini");
-    reader.ImageFile(first);
-    EXPECT_EQ(reader.ListInfo(), "Make: Canon\r\nModel: EOS\r\n");
+    ReadOrThrow(reader, first);
+    EXPECT_EQ(ListingOf(reader), "Make: Canon\r\nModel: EOS\r\n");
 }
 
 TEST(Reader, FailedParseHidesEarlierEntries) {
     Blob bad;
     bad.ifd0 = {Ascii(271, "Nikon"), Field(270, 13, 1, 0)};
-    clsEXIF reader = PlainReader();
+    ExifReader reader = PlainReader();
     Read(reader, MakeModel());
     const Outcome out = Read(reader, bad.Build());
     EXPECT_EQ(out.error, "Unknown value type 13.");
@@ -181,15 +180,15 @@ TEST(Reader, OnlyTheFirst4096BytesOfAFile) {
     const std::uint32_t offset = static_cast<std::uint32_t>(4096 - 2 - blob.BaseOffset());
     std::memcpy(&bytes[blob.BaseOffset() + 8 + 2 + 8], &offset, 4);
     TempDir dir;
-    clsEXIF reader = PlainReader();
-    reader.ImageFile(dir.Write("long.jpg", bytes));
-    EXPECT_EQ(reader.ListInfo(), "ImageDescription: yy\r\n");
+    ExifReader reader = PlainReader();
+    ReadOrThrow(reader, dir.Write("long.jpg", bytes));
+    EXPECT_EQ(ListingOf(reader), "ImageDescription: yy\r\n");
 
     // a marker that starts after the window is not seen
     Bytes late(4096, 'z');
     const Bytes good = MakeModel();
     late.insert(late.end(), good.begin(), good.end());
-    reader.ImageFile(dir.Write("late.jpg", late));
+    ReadOrThrow(reader, dir.Write("late.jpg", late));
     EXPECT_EQ(reader.State(), ParseState::NotExif);
 }
 
@@ -199,21 +198,21 @@ TEST(Reader, UnreadableFileIsNotExif) {
     TempDir dir;
     const std::string path = dir.Write("locked.jpg", MakeModel());
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
-    clsEXIF reader = PlainReader();
-    reader.ImageFile(path);
+    ExifReader reader = PlainReader();
+    ReadOrThrow(reader, path);
     EXPECT_EQ(reader.State(), ParseState::NotExif);
-    EXPECT_EQ(reader.ListInfo(), "File is not in EXIF format.");
+    EXPECT_EQ(ListingOf(reader), "File is not in EXIF format.");
     EXPECT_EQ(reader.ReadRefusal(), "Permission denied"); // for callers that must say why
 }
 
 TEST(Reader, IniPathBesideTheProgram) {
-    EXPECT_EQ(clsEXIF("/opt/fennaway").IniPath(), "/opt/fennaway/exif.ini");
-    EXPECT_EQ(clsEXIF("/").IniPath(), "/exif.ini");
-    EXPECT_EQ(clsEXIF("C:\\", '\\').IniPath(), "C:\\exif.ini");
-    EXPECT_EQ(clsEXIF("C:\\Prog", '\\').IniPath(), "C:\\Prog\\exif.ini");
+    EXPECT_EQ(ExifReader("/opt/fennaway").IniPath(), "/opt/fennaway/exif.ini");
+    EXPECT_EQ(ExifReader("/").IniPath(), "/exif.ini");
+    EXPECT_EQ(ExifReader("C:\\", '\\').IniPath(), "C:\\exif.ini");
+    EXPECT_EQ(ExifReader("C:\\Prog", '\\').IniPath(), "C:\\Prog\\exif.ini");
 }
 
-TEST(Reader, TagDictionary) {
+TEST(Reader, TagNames) {
     const std::vector<std::pair<std::int32_t, const char*>> names = {
         {270, "ImageDescription"},
         {271, "Make"},
@@ -274,21 +273,25 @@ TEST(Reader, TagDictionary) {
         {256, "Tag #256"},
         {34853, "Tag #34853"},
         {65535, "Tag #65535"},
-        {-1, "Tag #-1"},
         {513, "Tag #513"},
     };
-    clsEXIF reader = PlainReader();
-    for (const auto& [number, name] : names)
-        EXPECT_EQ(reader.GetTagName(number), name) << number;
+    // Each name as an entry of that tag shows it.
+    for (const auto& [number, name] : names) {
+        Blob blob;
+        blob.ifd0 = {Short(static_cast<std::uint16_t>(number), 0)}; // 0: no Exif directory
+        EXPECT_EQ(Read(blob.Build()).list, std::string(name) + ": 0\r\n") << number;
+    }
+    EXPECT_EQ(fennaway::exif::FindTag(-1), nullptr);
+    EXPECT_EQ(fennaway::exif::FindTag(65536), nullptr);
 }
 
 TEST(Reader, SeparateReadersShareNothing) {
-    clsEXIF a = PlainReader();
-    clsEXIF b = PlainReader();
+    ExifReader a = PlainReader();
+    ExifReader b = PlainReader();
     Read(a, MakeModel());
     Read(b, Bytes(100, 'x'));
-    EXPECT_EQ(a.ListInfo(), "Make: Canon\r\nModel: EOS\r\n");
-    EXPECT_EQ(b.ListInfo(), "File is not in EXIF format.");
+    EXPECT_EQ(ListingOf(a), "Make: Canon\r\nModel: EOS\r\n");
+    EXPECT_EQ(ListingOf(b), "File is not in EXIF format.");
 }
 
 } // namespace

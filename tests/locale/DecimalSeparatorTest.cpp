@@ -1,7 +1,7 @@
 // The decimal separator comes from the C library's locale, one function for both programs.
 #include "locale/DecimalSeparator.h"
 #include "exif/ExifFixture.h"
-#include "exif/clsEXIF.h"
+#include "exif/ExifReader.h"
 #include "support/ListRows.h"
 #include "support/ShellCommand.h"
 #include "support/WindowFixture.h"
@@ -153,7 +153,7 @@ TEST(DecimalSeparator, ReaderSetUpForPeopleAndForPrograms) {
             setUp.emplace(c.readers);
         }
         const LocaleEnvironment other(Variables{{"LC_ALL", "C"}});
-        exif::clsEXIF reader = exif::clsEXIF::WithIniPath("");
+        exif::ExifReader reader = exif::ExifReader::WithIniPath("");
         reader.SetDecimalSeparator('?');
         setUp->SetUp(reader);
         EXPECT_EQ(reader.DecimalSeparator(), c.separator);

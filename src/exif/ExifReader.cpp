@@ -1,10 +1,10 @@
-#include "clsEXIF.h"
+#include "ExifReader.h"
 
 #include "ByteView.h"
 #include "ExifSegment.h"
 #include "FileAccess.h"
 #include "NumberText.h"
-#include "TagDictionary.h"
+#include "TagTable.h"
 #include "ValueFormatter.h"
 
 #include <algorithm>
@@ -22,49 +22,34 @@ constexpr std::string_view kMarker{"Exif\0", 5};
 
 } // namespace
 
-clsEXIF::clsEXIF(const std::string& programFolder, char separator)
+ExifReader::ExifReader(const std::string& programFolder, char separator)
     : ini_(programFolder.ends_with(separator) ? programFolder + "exif.ini"
                                               : programFolder + separator + "exif.ini") {}
 
-clsEXIF::clsEXIF(IniPathTag, std::string iniPath) : ini_(std::move(iniPath)) {}
+ExifReader::ExifReader(IniPathTag, std::string iniPath) : ini_(std::move(iniPath)) {}
 
-clsEXIF clsEXIF::WithIniPath(std::string iniPath) {
-    return clsEXIF(IniPathTag{}, std::move(iniPath));
+ExifReader ExifReader::WithIniPath(std::string iniPath) {
+    return ExifReader(IniPathTag{}, std::move(iniPath));
 }
 
-void clsEXIF::ImageFile(const std::string& path) {
-    if (std::optional<ExifError> error = TryImageFile(path))
-        throw std::move(*error);
-}
-
-void clsEXIF::ImageFile(const std::string& path, const FileWindow& read) {
-    imageFile_ = path;
-    if (std::optional<ExifError> error = Assign(WindowOf(read)))
-        throw std::move(*error);
-}
-
-void clsEXIF::ParseBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
-    if (std::optional<ExifError> error = TryParseBytes(path, bytes))
-        throw std::move(*error);
-}
-
-std::optional<ExifError> clsEXIF::TryImageFile(const std::string& path) {
-    imageFile_ = path;
+std::optional<ExifError> ExifReader::Read(const std::string& path) {
     if (wholeSegment_)
         if (std::optional<std::optional<ExifError>> whole = ReadWholeSegment(path))
             return *whole;
     ReadFileWindow(path, buffer_);
-    return Assign(WindowOf(buffer_));
+    return Read(buffer_);
 }
 
-std::optional<ExifError> clsEXIF::TryParseBytes(const std::string& path,
-                                                std::span<const std::uint8_t> bytes) {
-    imageFile_ = path;
+std::optional<ExifError> ExifReader::Read(const FileWindow& read) {
+    return Parse(WindowOf(read));
+}
+
+std::optional<ExifError> ExifReader::ReadBytes(std::span<const std::uint8_t> bytes) {
     refusal_.clear();
-    return Assign(bytes.first(std::min(bytes.size(), kWindowSize)));
+    return Parse(bytes.first(std::min(bytes.size(), kWindowSize)));
 }
 
-std::optional<std::optional<ExifError>> clsEXIF::ReadWholeSegment(const std::string& path) {
+std::optional<std::optional<ExifError>> ExifReader::ReadWholeSegment(const std::string& path) {
     // One whole segment at the start is the usual case; larger segments before it (XMP,
     // ICC profiles) make the walk read further, up to a bound.
     constexpr std::size_t kFirstRead = 65536 + 8;
@@ -84,15 +69,15 @@ std::optional<std::optional<ExifError>> clsEXIF::ReadWholeSegment(const std::str
         if (found.outcome != SegmentSearch::Outcome::Found)
             return std::nullopt;
         refusal_.clear();
-        return Assign(
+        return Parse(
             std::span<const std::uint8_t>(head_).subspan(static_cast<std::size_t>(found.offset),
                                                          static_cast<std::size_t>(found.length)),
             "Data lies outside the Exif segment.");
     }
 }
 
-std::optional<ExifError> clsEXIF::Assign(std::span<const std::uint8_t> window,
-                                         const char* outsideText) {
+std::optional<ExifError> ExifReader::Parse(std::span<const std::uint8_t> window,
+                                           const char* outsideText) {
     // Failed until the read completes, so that nothing of an earlier file can show, whatever
     // ends the read.
     state_ = ParseState::Failed;
@@ -112,7 +97,7 @@ std::optional<ExifError> clsEXIF::Assign(std::span<const std::uint8_t> window,
     return ExifError(1, "ReadMetaInfo", std::move(failure));
 }
 
-std::span<const std::uint8_t> clsEXIF::WindowOf(const FileWindow& read) {
+std::span<const std::uint8_t> ExifReader::WindowOf(const FileWindow& read) {
     // Present but locked or refused: filler that holds no marker.
     static constexpr std::array<std::uint8_t, kWindowSize> kUnreadable{};
     refusal_.clear();
@@ -129,8 +114,8 @@ std::span<const std::uint8_t> clsEXIF::WindowOf(const FileWindow& read) {
     return {read.bytes.data(), std::min(read.size, read.bytes.size())};
 }
 
-std::optional<ParseState> clsEXIF::ReadMetaInfo(std::span<const std::uint8_t> bytes,
-                                                std::string& failure) {
+std::optional<ParseState> ExifReader::ReadMetaInfo(std::span<const std::uint8_t> bytes,
+                                                   std::string& failure) {
     if (bytes.empty()) {
         failure = kFileNotFound;
         return std::nullopt;
@@ -155,17 +140,20 @@ std::optional<ParseState> clsEXIF::ReadMetaInfo(std::span<const std::uint8_t> by
     ini_.Refresh(); // one look at exif.ini per file: edits show from the next file on
     hasTable_ = true;
     tags_.clear();
-    listing_.Clear();
+    text_.Clear();
     std::int32_t exifOffset = 0, ignored = 0;
-    if (!ReadIFD(bytes, base, static_cast<std::int64_t>(*ifd0), 34665, exifOffset, failure))
+    if (!ReadIFD(bytes, base, static_cast<std::int64_t>(*ifd0), tag::kExifOffset, exifOffset,
+                 failure))
         return std::nullopt;
-    if (exifOffset != 0 && !ReadIFD(bytes, base, exifOffset, 40965, ignored, failure))
+    if (exifOffset != 0 &&
+        !ReadIFD(bytes, base, exifOffset, tag::kExifInteroperabilityOffset, ignored, failure))
         return std::nullopt;
     return ParseState::Parsed;
 }
 
-bool clsEXIF::ReadIFD(std::span<const std::uint8_t> bytes, std::int64_t base, std::int64_t offset,
-                      std::int32_t wanted, std::int32_t& found, std::string& failure) {
+bool ExifReader::ReadIFD(std::span<const std::uint8_t> bytes, std::int64_t base,
+                         std::int64_t offset, std::int32_t wanted, std::int32_t& found,
+                         std::string& failure) {
     const auto fail = [&failure](const char* description) {
         failure = description;
         return false;
@@ -205,18 +193,17 @@ bool clsEXIF::ReadIFD(std::span<const std::uint8_t> bytes, std::int64_t base, st
         rec.Count = static_cast<std::int32_t>(f.count);
         rec.Value = static_cast<double>(f.value);
 
-        const std::size_t nameBegin = listing_.Size();
-        AppendTagNameColon(listing_, rec.Tag);
-        const std::size_t nameSize = listing_.Size() - nameBegin - 2;
-        rec.TextBegin = listing_.Size();
+        const std::size_t nameBegin = text_.Size();
+        AppendTagNameColon(text_, rec.Tag);
+        const std::size_t nameSize = text_.Size() - nameBegin - 2;
+        rec.TextBegin = text_.Size();
         context.entryOffset = p;
-        if (!FormatValue(rec, context, listing_, failure))
+        if (!FormatValue(rec, context, text_, failure))
             return false;
 
         if (ini_.HasEntries()) {
-            const std::string_view name = listing_.View(nameBegin, nameSize);
-            const std::string_view text =
-                listing_.View(rec.TextBegin, listing_.Size() - rec.TextBegin);
+            const std::string_view name = text_.View(nameBegin, nameSize);
+            const std::string_view text = text_.View(rec.TextBegin, text_.Size() - rec.TextBegin);
             // Both lookups first: the template wraps the replaced text.
             std::string shown = ini_.Lookup(name, text);
             const std::string format = ini_.Lookup(name, "Format");
@@ -231,24 +218,23 @@ bool clsEXIF::ReadIFD(std::span<const std::uint8_t> bytes, std::int64_t base, st
                 out.append(format, from);
                 shown = std::move(out);
             }
-            listing_.Truncate(rec.TextBegin);
-            listing_.Append(shown);
+            text_.Truncate(rec.TextBegin);
+            text_.Append(shown);
         }
-        rec.TextSize = listing_.Size() - rec.TextBegin;
+        rec.TextSize = text_.Size() - rec.TextBegin;
 
         if (rec.Tag == wanted) {
             const auto number =
-                RoundToInt32(LeadingNumber(listing_.View(rec.TextBegin, rec.TextSize)));
+                RoundToInt32(LeadingNumber(text_.View(rec.TextBegin, rec.TextSize)));
             if (!number)
                 return fail("A directory offset does not fit in 31 bits.");
             found = *number;
         }
-        listing_.Append("\r\n", 2);
     }
     return true;
 }
 
-std::int32_t clsEXIF::MetaInfo(std::int32_t tagNumber, std::string& text) const {
+std::int32_t ExifReader::TagValue(std::int32_t tagNumber, std::string& text) const {
     if (state_ == ParseState::NotExif)
         throw ExifError(10, "MetaInfo", "File is not in EXIF format.");
     if (state_ == ParseState::Failed)
@@ -258,7 +244,7 @@ std::int32_t clsEXIF::MetaInfo(std::int32_t tagNumber, std::string& text) const 
     for (const TagRecord& rec : tags_) {
         if (rec.Tag != tagNumber)
             continue;
-        text = listing_.View(rec.TextBegin, rec.TextSize);
+        text = text_.View(rec.TextBegin, rec.TextSize);
         const auto rounded = RoundToInt32(rec.Value);
         if (!rounded)
             throw ExifError(6, "MetaInfo", "Overflow");
@@ -268,25 +254,36 @@ std::int32_t clsEXIF::MetaInfo(std::int32_t tagNumber, std::string& text) const 
     return 0;
 }
 
-std::string clsEXIF::GetTagName(std::int32_t tagNumber) const {
-    return TagName(tagNumber);
+void ExifReader::CopyEntries(EntryCopy& into) const {
+    if (state_ != ParseState::Parsed) {
+        into.Clear();
+        return;
+    }
+    into.text_.assign(text_.Data(), text_.Size());
+    into.records_.assign(tags_.begin(), tags_.end());
 }
 
-std::string clsEXIF::ListInfo() const {
-    std::string info;
-    ListInfo(info);
-    return info;
+void EntryCopy::Add(std::string_view tag, std::string_view text) {
+    TagRecord& r = records_.emplace_back();
+    text_.append(tag).push_back(' ');
+    r.TextBegin = text_.size();
+    r.TextSize = text.size();
+    text_.append(text);
 }
 
-void clsEXIF::ListInfo(std::string& into) const {
+void EntryCopy::Clear() {
+    text_.clear();
+    records_.clear();
+}
+
+std::string_view ExifReader::Message() const {
     if (state_ == ParseState::NotExif)
-        into = "File is not in EXIF format.";
-    else if (state_ == ParseState::Failed)
-        into = "Could not open the file.";
-    else if (!hasTable_)
+        return kNotExifMessage;
+    if (state_ == ParseState::Failed)
+        return kFailedMessage;
+    if (!hasTable_)
         throw ExifError(91, "ListInfo", "No file has been read yet.");
-    else
-        into.assign(listing_.Data(), listing_.Size());
+    return {};
 }
 
 } // namespace fennaway::exif
