@@ -1,6 +1,8 @@
 // The files that the build places beside the program: sample photos, pointers, icon, skin.
 #include "exif/ExifReader.h"
 #include "support/DesktopPalette.h"
+#include "support/QtApp.h"
+#include "support/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -26,25 +28,10 @@ namespace {
 using fennaway::exif::ExifError;
 using fennaway::exif::ExifReader;
 using fennaway::exif::ParseState;
+using fennaway::testing::EnsureQApplication;
+using fennaway::testing::ReadAll;
 
 const QString kBin = QStringLiteral(FENNAWAY_BIN_DIR);
-
-void EnsureApp() {
-    static int argc = 1;
-    static char name[] = "test_assets";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        new QApplication(argc, argv); // lives for the whole test program
-    }
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A reader that no exif.ini can restyle.
 ExifReader PlainReader() {
@@ -148,7 +135,7 @@ struct PointerFile {
 // The pointers load through Qt's own readers, by file name alone, as the program loads them;
 // the hotspot is on the drawing's topmost point (the fingertip, the arrow's tip).
 TEST(Pointers, LoadWithQtAndPointFromTheirTip) {
-    EnsureApp();
+    EnsureQApplication();
     for (const PointerFile& p :
          {PointerFile{"HAND-M.CUR", 2, {12, 1}}, PointerFile{"drag.ico", 1, {1, 1}}}) {
         SCOPED_TRACE(p.file);
@@ -185,7 +172,7 @@ TEST(Pointers, LoadWithQtAndPointFromTheirTip) {
 }
 
 TEST(Pointers, ApplicationIconIsASquareImage) {
-    EnsureApp();
+    EnsureQApplication();
     const QImage icon(kBin + "/fennaway.png");
     ASSERT_FALSE(icon.isNull()) << "build the fennaway_assets target first";
     EXPECT_EQ(icon.size(), QSize(128, 128));
@@ -229,7 +216,7 @@ void ShowStyledWindow(const QString& sheet, QWidget& window) {
 
 // The shipped skin is the source file, parses without a warning, and takes effect.
 TEST(Skin, ParsesAndStylesTheWindow) {
-    EnsureApp();
+    EnsureQApplication();
     const QByteArray shipped = ReadAll(kBin + "/x/o.cjs");
     ASSERT_FALSE(shipped.isEmpty()) << "build the fennaway_assets target first";
     EXPECT_EQ(shipped, ReadAll(QStringLiteral(FENNAWAY_SOURCE_DIR) + "/assets/skin/o.cjs"))
@@ -255,7 +242,7 @@ TEST(Skin, ParsesAndStylesTheWindow) {
 // The skin takes its colours from the desktop: on a light and on a dark palette the lists'
 // background, the window and the focused button's border are that palette's colours.
 TEST(Skin, FollowsTheDesktopPalette) {
-    EnsureApp();
+    EnsureQApplication();
     const QString sheet = QString::fromUtf8(ReadAll(kBin + "/x/o.cjs"));
     ASSERT_FALSE(sheet.isEmpty()) << "build the fennaway_assets target first";
     const QPalette before = QApplication::palette();
@@ -288,7 +275,7 @@ TEST(Skin, FollowsTheDesktopPalette) {
 
 // The check above must be able to fail: a broken sheet is reported.
 TEST(Skin, ParseWarningIsCaught) {
-    EnsureApp();
+    EnsureQApplication();
     parseWarnings.clear();
     previousHandler = qInstallMessageHandler(CollectParseWarnings);
     {

@@ -3,6 +3,7 @@
 #include "exif/ExifFixture.h"
 #include "exif/ExifReader.h"
 #include "support/ListRows.h"
+#include "support/PhotoFiles.h"
 #include "support/ShellCommand.h"
 #include "support/WindowFixture.h"
 
@@ -198,10 +199,7 @@ TEST_F(WindowAndCommand, GiveTheSameBytes) {
     fixture::Blob blob;
     blob.ifd0 = {fixture::Rational(282, 144, 2)};
     blob.exif = {fixture::Rational(33437, 28, 10)};
-    const fixture::Bytes bytes = blob.Build();
-    const QString photo = ProgramPath(QStringLiteral("a.jpg"));
-    WriteFile(photo, QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                static_cast<qsizetype>(bytes.size())));
+    const QString photo = WritePhoto(ProgramPath(QStringLiteral("a.jpg")), blob);
     const QString emptyIni = ProgramPath(QStringLiteral("empty.ini"));
     WriteFile(emptyIni, "");
 
