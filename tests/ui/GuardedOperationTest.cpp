@@ -70,7 +70,7 @@ TEST(GuardedOperation, UnguardedCalleeReportsTheCallersStep) {
     FakeDialogs dialogs;
     ErrorBox box(dialogs);
     GuardedOperation<TestStep> operation(box, "in Fennaway2021/08/31.Form1.PushButton2_Click ");
-    auto unguarded = [] { throw exif::ExifError(5, "clsEXIF", "Reader failed"); };
+    auto unguarded = [] { throw exif::ExifError(5, "ReadMetaInfo", "Reader failed"); };
     operation.Step(TestStep::ReadFile, unguarded);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(
