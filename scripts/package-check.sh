@@ -62,8 +62,13 @@ grep -v 'running with root privileges' "$WORK/lintian.log" | sed 's/^/package-ch
 # Control-flow protection (CET) is left out: Debian 12's toolchain cannot give it (dpkg's
 # hardening=+all has no branch protection yet, and the C library's start files carry no
 # IBT/SHSTK note, so even an empty program built with -fcf-protection lacks it).
+# Fortification is judged on fennaway-extract: hardening-check counts checked calls, and the
+# window's own code has none left whose size the compiler cannot prove (it then links the plain
+# call), though both programs are compiled with the same flags in one build.
 for program in fennaway fennaway-extract; do
-    hardening-check --nocfprotection "$PROGRAM_DIR/$program" >"$WORK/hardening.log" 2>&1 ||
+    options=(--nocfprotection)
+    [[ $program == fennaway ]] && options+=(--nofortify)
+    hardening-check "${options[@]}" "$PROGRAM_DIR/$program" >"$WORK/hardening.log" 2>&1 ||
         { cat "$WORK/hardening.log" >&2; fail "hardening-check rejects $program"; }
 done
 version=$(dpkg-deb -f "$DEB" Version)
