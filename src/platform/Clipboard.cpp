@@ -9,6 +9,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+
 namespace fennaway {
 
 bool QtClipboard::Clear() {
@@ -57,10 +59,13 @@ void QtClipboard::KeepAfterExit(const std::function<void()>& beforeWait) {
             if (beforeWait)
                 beforeWait();
 #if QT_CONFIG(xcb)
-            // What the window asked of the display (to be hidden) leaves now, not at the next
-            // turn of an event loop that will never come.
-            if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-                xcb_flush(x11->connection());
+            // What the window asked of the display (to be hidden) is done before the manager
+            // is asked anything: a flush alone sends it, but the server may still serve the
+            // manager's connection first. A round trip waits until it has been carried out.
+            if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+                xcb_connection_t* qt = x11->connection();
+                std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
+            }
 #endif
         },
         kWaitMs);
