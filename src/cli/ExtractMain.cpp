@@ -180,14 +180,19 @@ int main(int argc, char** argv) {
     };
 
     bool sourceFailed = false;
-    cli::PathSource source(options, std::move(lists),
-                           [&](const std::string& what, const std::string& failure) {
-                               sourceFailed = true;
-                               std::string message = "fennaway-extract: ";
-                               cli::AppendEscapedCell(message, what);
-                               message += ": " + failure + "\n";
-                               PrintError(message);
-                           });
+    const auto tell = [](const std::string& what, const std::string& text) {
+        std::string message = "fennaway-extract: ";
+        cli::AppendEscapedCell(message, what);
+        message += ": " + text + "\n";
+        PrintError(message);
+    };
+    cli::PathSource source(
+        options, std::move(lists),
+        [&](const std::string& what, const std::string& failure) {
+            sourceFailed = true;
+            tell(what, failure);
+        },
+        tell);
     const cli::NextPath next = [&source](std::string& path) { return source.Next(path); };
 
     const auto format = cli::MakeOutputFormat(options.mode);
