@@ -381,9 +381,16 @@ TEST(FolderWalk, FoldersAt260CharactersAreListedButNotSearched) {
     const QString at259 = QString(name259, 'p'), at260 = QString(name259 + 1, 'q');
     ASSERT_EQ(edge.Path(at259 + "/").size(), 259);
     ASSERT_EQ(edge.Path(at260 + "/").size(), 260);
-    edge.Make({at259 + "/f.jpg", at259 + "/s/g.jpg", at260 + "/f.jpg", at260 + "/s/g.jpg"});
+    // A character beyond U+FFFF counts two, as the platform counts: this path has 259
+    // characters but 260 units.
+    const QString wide = QString(name259 - 1, 'w') + QString::fromUcs4(U"\U0001F600", 1);
+    ASSERT_EQ(edge.Path(wide + "/").size(), 260);
+    ASSERT_LE(wide.toUtf8().size(), 255);
+    edge.Make({at259 + "/f.jpg", at259 + "/s/g.jpg", at260 + "/f.jpg", at260 + "/s/g.jpg",
+               wide + "/f.jpg", wide + "/s/g.jpg"});
     EXPECT_EQ(edge.Relative(Scan(edge.Root(), "*.jpg")),
-              QStringList({at259 + "/f.jpg", at260 + "/f.jpg", at259 + "/s/g.jpg"}));
+              QStringList({at259 + "/f.jpg", at260 + "/f.jpg", wide + "/f.jpg",
+                           at259 + "/s/g.jpg"}));
 }
 
 TEST(FolderWalk, EachRealFolderIsSearchedOnceWhateverLinksLeadToIt) {
