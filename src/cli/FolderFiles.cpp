@@ -61,10 +61,11 @@ public:
         if (!notice)
             return;
         // A folder's path is the walk's, separators doubled where it began at the root.
-        const std::string path = item.path.ends_with('/')
-                                     ? FixPathSlashes(WithoutTrailingSeparators(item.path))
-                                     : item.path;
-        notice(files_.Shown(path), LeftOutMessage(item));
+        std::string path = item.path.ends_with('/')
+                               ? FixPathSlashes(WithoutTrailingSeparators(item.path))
+                               : item.path;
+        files_.ShowUnderGivenFolder(path);
+        notice(path, LeftOutMessage(item));
     }
 
 private:
@@ -100,15 +101,13 @@ FolderFiles::~FolderFiles() = default;
 bool FolderFiles::Next(std::string& path) {
     if (!files_ || !files_->Next(path))
         return false;
-    if (absolute_ != root_ && path.starts_with(absolute_))
-        path = Shown(path);
+    ShowUnderGivenFolder(path);
     return true;
 }
 
-std::string FolderFiles::Shown(const std::string& path) const {
+void FolderFiles::ShowUnderGivenFolder(std::string& path) const {
     if (absolute_ != root_ && path.starts_with(absolute_))
-        return root_ + path.substr(absolute_.size());
-    return path;
+        path = root_ + path.substr(absolute_.size());
 }
 
 } // namespace fennaway::cli

@@ -29,8 +29,8 @@ public:
 private:
     class Host;
 
-    // A path of the walk as the rows show it: under the folder as it was given.
-    std::string Shown(const std::string& path) const;
+    // Turns a path of the walk into the one the rows show: under the folder as it was given.
+    void ShowUnderGivenFolder(std::string& path) const;
 
     FolderNotice failed_;
     FolderNotice leftOut_;

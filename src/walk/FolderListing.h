@@ -11,8 +11,9 @@ namespace fennaway {
 
 // Names of the entries of a folder that may be files (not folders) and match a wildcard
 // pattern, hidden and system files included; names that are not valid UTF-8 are left out
-// (paths are held as text) unless asked for, so that the caller can name them. Whether each opens as a file is the caller's test, made when the
-// name's turn comes. In name order, a batch at a time:
+// (paths are held as text) unless asked for, so that the caller can name them. Whether each
+// opens as a file is the caller's test, made when the name's turn comes. In name order, a
+// batch at a time:
 // the memory held is bounded however many files the folder has. A folder with more names
 // than a batch holds is read again for each further batch, which starts after the last name
 // of the one before, so no name comes twice or out of order even when the folder changes.

@@ -24,10 +24,10 @@ namespace fennaway {
 // The other rules (editor locks, writable hidden files, trash folders, kernel file systems,
 // automount points, folders reached again) are left out without a word.
 enum class LeftOutReason {
-    FileNameNotUtf8,    // a file that would be listed but for its name
-    UnsafeFolderName,   // a sub-folder, and everything below it (HasUnsafeCharacters)
-    AtPathLimit,        // the sub-folders of a folder whose path reaches kPathLimit
-    FolderNotReadable,  // a folder, and everything below it: its listing was refused or failed
+    FileNameNotUtf8,   // a file that would be listed but for its name
+    UnsafeFolderName,  // a sub-folder, and everything below it (HasUnsafeCharacters)
+    AtPathLimit,       // the sub-folders of a folder whose path reaches kPathLimit
+    FolderNotReadable, // a folder, and everything below it: its listing was refused or failed
 };
 
 struct LeftOutItem {

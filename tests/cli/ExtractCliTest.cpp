@@ -404,7 +404,8 @@ TEST_F(ExtractCli, RecursiveNamesWhatItLeavesOut) {
         fs::create_directory(root);
         for (const std::string& entry : c.entries) {
             if (const auto arrow = entry.find(" -> "); arrow != std::string::npos)
-                fs::create_directory_symlink(entry.substr(arrow + 4), root / entry.substr(0, arrow));
+                fs::create_directory_symlink(entry.substr(arrow + 4),
+                                             root / entry.substr(0, arrow));
             else if (entry.ends_with('/'))
                 fs::create_directory(root / entry);
             else

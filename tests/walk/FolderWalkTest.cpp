@@ -400,9 +400,9 @@ TEST(FolderWalk, FoldersAt260CharactersAreListedButNotSearched) {
     ASSERT_LE(wide.toUtf8().size(), 255);
     edge.Make({at259 + "/f.jpg", at259 + "/s/g.jpg", at260 + "/f.jpg", at260 + "/s/g.jpg",
                wide + "/f.jpg", wide + "/s/g.jpg"});
-    EXPECT_EQ(edge.Relative(Scan(edge.Root(), "*.jpg")),
-              QStringList({at259 + "/f.jpg", at260 + "/f.jpg", wide + "/f.jpg",
-                           at259 + "/s/g.jpg"}));
+    EXPECT_EQ(
+        edge.Relative(Scan(edge.Root(), "*.jpg")),
+        QStringList({at259 + "/f.jpg", at260 + "/f.jpg", wide + "/f.jpg", at259 + "/s/g.jpg"}));
 }
 
 TEST(FolderWalk, EachRealFolderIsSearchedOnceWhateverLinksLeadToIt) {
