@@ -65,7 +65,10 @@ Options:
   --no-ini     read without any exif.ini
   -r, --recursive
                read the files of each FOLDER argument and of all its
-               sub-folders, in the order of the window's folder scan
+               sub-folders, in the order of the window's folder scan; a
+               folder it cannot read, and what the scan's rules leave out
+               that a script may have expected, is named on standard error
+               (man fennaway-extract tells which)
   --ext EXT    with -r, only files with this extension: jpg, .jpg and *.jpg
                alike (default: *, or *.*, all files)
   -j, --jobs N read with N threads; the output is the same as with one
@@ -83,9 +86,9 @@ Options:
 Short options may be bundled (-rj2), and options may follow the file names.
 
 Exit status: 0 when every file was read (with or without EXIF data), 1 when a
-file could not be read, a LIST broke off or the output could not be written, 2 on
-a usage error, an --ini that is not a readable file or a LIST that cannot be
-opened.
+file or (with -r) a folder could not be read, a LIST broke off or the output
+could not be written, 2 on a usage error, an --ini that is not a readable file or
+a LIST that cannot be opened.
 )";
 
 std::string ProgramFolder(const char* argv0) {
@@ -180,14 +183,19 @@ int main(int argc, char** argv) {
     };
 
     bool sourceFailed = false;
-    cli::PathSource source(options, std::move(lists),
-                           [&](const std::string& what, const std::string& failure) {
-                               sourceFailed = true;
-                               std::string message = "fennaway-extract: ";
-                               cli::AppendEscapedCell(message, what);
-                               message += ": " + failure + "\n";
-                               PrintError(message);
-                           });
+    const auto tell = [](const std::string& what, const std::string& text) {
+        std::string message = "fennaway-extract: ";
+        cli::AppendEscapedCell(message, what);
+        message += ": " + text + "\n";
+        PrintError(message);
+    };
+    cli::PathSource source(
+        options, std::move(lists),
+        [&](const std::string& what, const std::string& failure) {
+            sourceFailed = true;
+            tell(what, failure);
+        },
+        tell);
     const cli::NextPath next = [&source](std::string& path) { return source.Next(path); };
 
     const auto format = cli::MakeOutputFormat(options.mode);

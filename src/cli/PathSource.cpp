@@ -64,10 +64,10 @@ bool PathList::Next(std::string& path) {
     }
 }
 
-PathSource::PathSource(
-    const CliOptions& options, std::vector<std::unique_ptr<PathList>> lists,
-    std::function<void(const std::string& what, const std::string& message)> failed)
-    : options_(options), lists_(std::move(lists)), failed_(std::move(failed)) {}
+PathSource::PathSource(const CliOptions& options, std::vector<std::unique_ptr<PathList>> lists,
+                       FolderNotice failed, FolderNotice leftOut)
+    : options_(options), lists_(std::move(lists)), failed_(std::move(failed)),
+      leftOut_(std::move(leftOut)) {}
 
 bool PathSource::NextCandidate(std::string& path) {
     if (nextInput_ < options_.inputs.size()) {
@@ -96,9 +96,7 @@ bool PathSource::Next(std::string& path) {
             return false;
         if (!options_.recursive || !IsDirectory(path))
             return true;
-        folderFiles_ = std::make_unique<FolderFiles>(
-            path, options_.extension,
-            [this, folder = path](const std::string& failure) { failed_(folder, failure); });
+        folderFiles_ = std::make_unique<FolderFiles>(path, options_.extension, failed_, leftOut_);
     }
 }
 

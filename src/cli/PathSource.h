@@ -44,9 +44,10 @@ private:
 // for the files the window's folder scan lists in it.
 class PathSource {
 public:
-    // `failed(what, message)` hears of a walk failure or a list that broke off.
+    // `failed(what, message)` hears of a walk failure, a folder that could not be read or a
+    // list that broke off; `leftOut` of what a folder scan's rules left out (FolderFiles).
     PathSource(const CliOptions& options, std::vector<std::unique_ptr<PathList>> lists,
-               std::function<void(const std::string& what, const std::string& message)> failed);
+               FolderNotice failed, FolderNotice leftOut = {});
 
     ~PathSource();
     bool Next(std::string& path);
@@ -59,7 +60,8 @@ private:
     std::vector<std::unique_ptr<PathList>> lists_;
     std::size_t nextList_ = 0;
     std::unique_ptr<FolderFiles> folderFiles_; // the folder given with -r being listed
-    std::function<void(const std::string&, const std::string&)> failed_;
+    FolderNotice failed_;
+    FolderNotice leftOut_;
 };
 
 } // namespace fennaway::cli

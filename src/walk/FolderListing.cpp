@@ -12,9 +12,9 @@
 namespace fennaway {
 
 FolderNames::FolderNames(std::string folder, std::string pattern, std::size_t batchBytes,
-                         std::function<bool()> stopped)
+                         std::function<bool()> stopped, NotUtf8 notUtf8)
     : folder_(std::move(folder)), pattern_(std::move(pattern)), batchBytes_(batchBytes),
-      stopped_(std::move(stopped)) {}
+      stopped_(std::move(stopped)), notUtf8_(notUtf8) {}
 
 bool FolderNames::Next(PackedNames& names) {
     names.Clear();
@@ -46,7 +46,7 @@ void FolderNames::ReadBatch(PackedNames& names) {
         }
         if ((!after_.empty() && !NameOrderLess(after_, name)) ||
             (!before.empty() && !NameOrderLess(name, before)) || !WildcardMatch(name, pattern_) ||
-            !IsValidUtf8(name)) {
+            (notUtf8_ == NotUtf8::LeftOut && !IsValidUtf8(name))) {
             continue;
         }
         found.Add(name);

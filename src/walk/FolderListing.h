@@ -11,19 +11,21 @@ namespace fennaway {
 
 // Names of the entries of a folder that may be files (not folders) and match a wildcard
 // pattern, hidden and system files included; names that are not valid UTF-8 are left out
-// (paths are held as text). Whether each opens as a file is the caller's test, made when the
-// name's turn comes. In name order, a batch at a time:
+// (paths are held as text) unless asked for, so that the caller can name them. Whether each
+// opens as a file is the caller's test, made when the name's turn comes. In name order, a
+// batch at a time:
 // the memory held is bounded however many files the folder has. A folder with more names
 // than a batch holds is read again for each further batch, which starts after the last name
 // of the one before, so no name comes twice or out of order even when the folder changes.
 class FolderNames {
 public:
     static constexpr std::size_t kBatchBytes = 256 * 1024;
+    enum class NotUtf8 { LeftOut, Given };
 
     // Once `stopped` says so the reading ends where it stands (a folder of many files takes a
     // while to read) and no further batch comes.
     FolderNames(std::string folder, std::string pattern, std::size_t batchBytes = kBatchBytes,
-                std::function<bool()> stopped = {});
+                std::function<bool()> stopped = {}, NotUtf8 notUtf8 = NotUtf8::LeftOut);
     // The next names, in order; false, with `names` empty, once all were given.
     bool Next(PackedNames& names);
 
@@ -35,6 +37,7 @@ private:
     std::string pattern_;
     std::size_t batchBytes_;
     std::function<bool()> stopped_;
+    NotUtf8 notUtf8_;
     std::string after_; // the last name given; empty before the first batch (no name is empty)
     bool finished_ = false;
 };

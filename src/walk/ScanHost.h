@@ -1,5 +1,7 @@
 #pragma once
 
+#include "walk/SkipRules.h"
+
 #include <string>
 
 namespace fennaway {
@@ -15,6 +17,9 @@ public:
     virtual bool Stopped() const = 0;
     virtual void ReportFailure(const std::string& location, int step,
                                const std::string& description) = 0;
+    // An item the scan's rules left out (LeftOutReason), in the order the scan meets them. The
+    // window lists what it lists and says nothing of the rest.
+    virtual void LeftOut(const LeftOutItem& /*item*/) {}
 };
 
 } // namespace fennaway

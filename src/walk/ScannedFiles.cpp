@@ -2,6 +2,7 @@
 
 #include "platform/posix/FileAttributes.h"
 #include "shared/PathNames.h"
+#include "shared/Utf8.h"
 #include "walk/FolderListing.h"
 #include "walk/SkipRules.h"
 
@@ -32,8 +33,9 @@ bool ScannedFiles::NextBatch() {
     bool more = false;
     step_(AddFolderStep::ReadNames, [&] {
         if (!names_) {
-            names_ = std::make_unique<FolderNames>(folder_, pattern_, batchBytes_,
-                                                   [this] { return host_.Stopped(); });
+            names_ = std::make_unique<FolderNames>(
+                folder_, pattern_, batchBytes_, [this] { return host_.Stopped(); },
+                FolderNames::NotUtf8::Given);
         }
         more = names_->Next(batch_);
     });
@@ -61,10 +63,16 @@ bool ScannedFiles::Next(std::string& path) {
             step_(AddFolderStep::JoinName, [&] { file = folder_ + '/' + name; });
             bool taken = false;
             step_(AddFolderStep::AddFiles, [&] {
-                if (IsExistingFile(file) && !IsWritableHiddenFile(file, name)) {
-                    path = FixPathSlashes(file);
-                    taken = true;
+                if (!IsExistingFile(file) || IsWritableHiddenFile(file, name)) {
+                    return;
                 }
+                // Paths are held as text, so such a name cannot be listed; it is named instead.
+                if (!IsValidUtf8(name)) {
+                    host_.LeftOut({LeftOutReason::FileNameNotUtf8, FixPathSlashes(file)});
+                    return;
+                }
+                path = FixPathSlashes(file);
+                taken = true;
             });
             if (taken) {
                 return true;

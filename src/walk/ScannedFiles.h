@@ -18,7 +18,8 @@ FolderList FolderTree(const std::string& folder, ScanHost& host);
 
 // The path of each file of each entry of `folders` that matches `pattern`, in folder-list
 // order and one at a time, leaving out what SkipRules.h names (editor locks, writable hidden
-// files) and files that do not open for attribute access. Paths have their doubled separators
+// files; names that are not UTF-8, which the host hears of) and files that do not open for
+// attribute access. Paths have their doubled separators
 // repaired. No more than a batch of one folder's names is held at once. `folders`, `step` and
 // `host` must outlive it.
 class ScannedFiles {

@@ -14,10 +14,27 @@ namespace fennaway {
 // What a scan leaves out, each rule by name, in one place. The scan asks these rules; it
 // never looks at the file attribute word.
 //
-// Two more rules are kept where the listing is made, which asks them for every entry: names
-// that are not valid UTF-8 (paths are held as text, FolderNames) and folders on the kernel's
-// own file systems or automount points (IsOffLimitsFolder, which ListSubFolders asks for
-// every sub-folder and the walk for each folder it starts from).
+// Two more rules are kept where they are asked for every entry: file names that are not valid
+// UTF-8 (paths are held as text; ScannedFiles, as each file is taken) and folders on the
+// kernel's own file systems or automount points (IsOffLimitsFolder, which ListSubFolders asks
+// for every sub-folder and the walk for each folder it starts from).
+
+// What the scan left out that a user may have expected in its list, and why. The window says
+// nothing of these (its rules are its own); fennaway-extract -r names each on standard error.
+// The other rules (editor locks, writable hidden files, trash folders, kernel file systems,
+// automount points, folders reached again) are left out without a word.
+enum class LeftOutReason {
+    FileNameNotUtf8,   // a file that would be listed but for its name
+    UnsafeFolderName,  // a sub-folder, and everything below it (HasUnsafeCharacters)
+    AtPathLimit,       // the sub-folders of a folder whose path reaches kPathLimit
+    FolderNotReadable, // a folder, and everything below it: its listing was refused or failed
+};
+
+struct LeftOutItem {
+    LeftOutReason reason;
+    std::string path; // a folder's ends with its separator
+    int error = 0;    // FolderNotReadable: the system's error number
+};
 
 // Folders and names this long or longer are not searched, counted in UTF-16 units as the
 // platform counts characters.

@@ -112,7 +112,7 @@ private:
         const FolderListEntry entry = folderList[i];
         const std::string& folder = entry.path;
         if (!At(SubFolderStep::CheckFolder, [&] { return IsFolder(folder); }) ||
-            At(SubFolderStep::CheckLength, [&] { return IsTooLongToSearch(folder); }) ||
+            At(SubFolderStep::CheckLength, [&] { return IsAtPathLimit(folder); }) ||
             !At(SubFolderStep::YieldBeforeFolder, [&] { return Yield(); }) ||
             At(SubFolderStep::CheckTrash, [&] { return IsWritableTrashFolder(folder); })) {
             return false;
@@ -127,13 +127,21 @@ private:
                 return false;
             }
             const bool skipped = At(SubFolderStep::CheckName, [&] {
+                if (IsSkippedFolderName(sub.name)) {
+                    if (HasUnsafeCharacters(sub.name))
+                        host_.LeftOut({LeftOutReason::UnsafeFolderName, folder + sub.name + '/'});
+                    return true;
+                }
                 // A folder reached before by another path, or on the way here, is skipped too.
-                return IsSkippedFolderName(sub.name) || !searched_.Insert(sub.identity);
+                return !searched_.Insert(sub.identity);
             });
             if (skipped) {
                 continue;
             }
             At(SubFolderStep::AddSubFolder, [&] { found.push_back({folder + sub.name + '/'}); });
+        }
+        if (listing.failure != ListingFailure::None) {
+            host_.LeftOut({LeftOutReason::FolderNotReadable, folder, listing.error});
         }
         if (listing.failure == ListingFailure::PermissionDenied ||
             listing.failure == ListingFailure::PathNotFound) {
@@ -148,6 +156,21 @@ private:
             }
         }
         return false;
+    }
+
+    // A folder this long is not searched; it is named as left out only when that loses
+    // something, which takes a listing, on this rare path alone.
+    bool IsAtPathLimit(const std::string& folder) {
+        if (!IsTooLongToSearch(folder)) {
+            return false;
+        }
+        const SubFolderListing listing = ListSubFolders(folder);
+        if (listing.failure != ListingFailure::None) {
+            host_.LeftOut({LeftOutReason::FolderNotReadable, folder, listing.error});
+        } else if (!listing.folders.empty()) {
+            host_.LeftOut({LeftOutReason::AtPathLimit, folder});
+        }
+        return true;
     }
 
     ScanHost& host_;

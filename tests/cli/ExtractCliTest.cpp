@@ -319,3 +319,115 @@ TEST_F(ExtractCli, FullExifFindsTheSegmentAfterXmp) {
 }
 
 } // namespace
+
+namespace {
+
+// -r names on standard error, in the order the scan meets them, what the window's scan rules
+// leave out that a script may have expected; a folder that could not be read makes the status
+// 1, the other rules do not. The documented silent rules stay silent.
+TEST_F(ExtractCli, RecursiveNamesWhatItLeavesOut) {
+    namespace fs = std::filesystem;
+    const std::string notUtf8 = ": file left out: its name is not valid UTF-8";
+    const std::string unsafe = ": folder left out: its name holds control characters, \"?\" or "
+                               "bytes that are not UTF-8";
+    const std::string refused = ": folder not read: Permission denied";
+    const std::string atLimit = ": sub-folders left out: its path reaches 260 characters";
+    ASSERT_EQ(chmod(dir_.Path().c_str(), 0755), 0);
+    if (geteuid() == 0) // root opens any folder: run the program as nobody
+        runAs_ = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+
+    struct Case {
+        std::string name;
+        // Files, folders (ending with "/"), links ("name -> target"), made in this order.
+        std::vector<std::string> entries;
+        std::vector<std::pair<std::string, fs::perms>> modes; // "" is the scanned folder
+        std::vector<std::string> listed;                      // the rows' files, in order
+        std::vector<std::string> err;                         // each a path and why
+        int status;
+    };
+    // Folders whose path, with its separator, has exactly 260 characters: one with a
+    // sub-folder (named), one without (nothing lost, nothing said); one of 259 is searched.
+    const std::string limitRoot = (dir_.Path() / "limit").string();
+    const std::size_t at260 = 260 - limitRoot.size() - 2;
+    ASSERT_LT(at260, 255u);
+    const std::string deep(at260, 'd'), leaf(at260, 'e'), near(at260 - 1, 'n');
+    const fs::perms locked = fs::perms::none, writable = fs::perms::all;
+
+    const Case cases[] = {
+        {"names",
+         {"a.jpg", "b\xff.jpg", "\xc0\xaf.jpg", "~\xff.jpg", "c\xff.txt", "sub/", "sub/c\xfe.jpg"},
+         {},
+         {"a.jpg"},
+         {"b\xff.jpg" + notUtf8, "\xc0\xaf.jpg" + notUtf8, "sub/c\xfe.jpg" + notUtf8},
+         0},
+        {"folders",
+         {"why?/", "why?/x.jpg", "tab\tname/", "tab\tname/x.jpg", "bad\xff/", "bad\xff/x.jpg",
+          "ok/", "ok/x.jpg", "ok/c1\xc2\x85/", "ok/c1\xc2\x85/x.jpg", ".hidden/", ".hidden/x.jpg"},
+         {},
+         {".hidden/x.jpg", "ok/x.jpg"},
+         {"bad\xff" + unsafe, "tab\\tname" + unsafe, "why?" + unsafe, "ok/c1\xc2\x85" + unsafe},
+         0},
+        {"refused",
+         {"a.jpg", "locked/", "locked/x.jpg", "locked/deeper/", "locked/deeper/y.jpg", "open/",
+          "open/z.jpg"},
+         {{"locked", locked}},
+         {"a.jpg", "open/z.jpg"},
+         {"locked" + refused},
+         1},
+        {"named-refused", {"a.jpg"}, {{"", locked}}, {}, {refused}, 1},
+        {"silent",
+         {"a.jpg", "~lock.jpg", ".writable.jpg", ".Trash/", ".Trash/t.jpg", "kept/", "kept/k.jpg",
+          "again -> kept", "up -> ..", "proc -> /proc"},
+         {{".writable.jpg", writable}, {".Trash", writable}},
+         {"a.jpg", "again/k.jpg"},
+         {},
+         0},
+        {"limit",
+         {deep + "/", deep + "/f.jpg", deep + "/s/", deep + "/s/g.jpg", leaf + "/", leaf + "/f.jpg",
+          near + "/", near + "/s/", near + "/s/g.jpg"},
+         {},
+         {deep + "/f.jpg", leaf + "/f.jpg", near + "/s/g.jpg"},
+         {deep + atLimit},
+         0},
+        // The walk's items come level by level, then each folder's files as they are listed.
+        {"order",
+         {"z\xff.jpg", "a?/", "locked/", "m/", "m/n\xff.jpg", "m/b?/"},
+         {{"locked", locked}},
+         {},
+         {"a?" + unsafe, "locked" + refused, "m/b?" + unsafe, "z\xff.jpg" + notUtf8,
+          "m/n\xff.jpg" + notUtf8},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = dir_.Path() / c.name;
+        fs::create_directory(root);
+        for (const std::string& entry : c.entries) {
+            if (const auto arrow = entry.find(" -> "); arrow != std::string::npos)
+                fs::create_directory_symlink(entry.substr(arrow + 4),
+                                             root / entry.substr(0, arrow));
+            else if (entry.ends_with('/'))
+                fs::create_directory(root / entry);
+            else
+                dir_.Write(c.name + "/" + entry, std::string(100, 'x'));
+        }
+        for (const auto& [path, mode] : c.modes)
+            fs::permissions(path.empty() ? root : root / path, mode);
+
+        const Result r = Run({"-r", "--ext", "jpg", "--no-ini", root.string()});
+        for (const auto& [path, mode] : c.modes) // so that the folder can be removed
+            fs::permissions(path.empty() ? root : root / path, fs::perms(0755));
+
+        std::string out, err;
+        for (const std::string& file : c.listed)
+            out += "FILE\t" + root.string() + "/" + file + "\n\tFile is not in EXIF format.\n";
+        for (const std::string& line : c.err)
+            err += "fennaway-extract: " + root.string() + (line.starts_with(':') ? "" : "/") +
+                   line + "\n";
+        EXPECT_EQ(r.out, out);
+        EXPECT_EQ(r.err, err);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
+} // namespace

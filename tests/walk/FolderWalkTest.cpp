@@ -15,11 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -37,6 +39,7 @@ public:
     int yields = 0;
     int stopAfterYields = -1;
     QStringList failures;
+    std::vector<LeftOutItem> leftOut;
 
     void Yield() override { ++yields; }
     bool Stopped() const override { return stopAfterYields >= 0 && yields >= stopAfterYields; }
@@ -47,6 +50,7 @@ public:
                         .arg(step)
                         .arg(QString::fromStdString(description));
     }
+    void LeftOut(const LeftOutItem& item) override { leftOut.push_back(item); }
 };
 
 // The rows a scan of `folder` gives for `pattern`, as the window appends them.
@@ -318,17 +322,25 @@ TEST(FolderWalk, ListingFailuresThroughThePlatform) {
     struct Case {
         ListingFailure failure;
         QStringList rows;
+        int error; // named to the host with the folder, whichever the failure
     } const cases[] = {
-        {ListingFailure::PermissionDenied, {"a.jpg", "ok/d.jpg", "ok/sub/e.jpg"}},
-        {ListingFailure::PathNotFound, {"a.jpg", "ok/d.jpg", "ok/sub/e.jpg"}},
+        {ListingFailure::PermissionDenied, {"a.jpg", "ok/d.jpg", "ok/sub/e.jpg"}, EACCES},
+        {ListingFailure::PathNotFound, {"a.jpg", "ok/d.jpg", "ok/sub/e.jpg"}, ENOENT},
         // Any other failure keeps the folder and what was found in it before the failure.
-        {ListingFailure::Other, {"a.jpg", "bad/b.jpg", "ok/d.jpg", "ok/sub/e.jpg"}},
+        {ListingFailure::Other, {"a.jpg", "bad/b.jpg", "ok/d.jpg", "ok/sub/e.jpg"}, EIO},
     };
     for (const Case& c : cases) {
         SetSubFolderListingHook([&](const std::string& folder) {
             return folder.ends_with("/bad/") ? c.failure : ListingFailure::None;
         });
-        EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg")), c.rows) << static_cast<int>(c.failure);
+        RecordingHost host;
+        EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg", host)), c.rows)
+            << static_cast<int>(c.failure);
+        EXPECT_EQ(host.failures, QStringList()) << "no box for a refusal";
+        ASSERT_EQ(host.leftOut.size(), 1u);
+        EXPECT_EQ(host.leftOut[0].reason, LeftOutReason::FolderNotReadable);
+        EXPECT_EQ(host.leftOut[0].path, tree.Path("bad/").toStdString());
+        EXPECT_EQ(host.leftOut[0].error, c.error);
     }
     // The chosen folder itself refused: nothing at all.
     SetSubFolderListingHook([](const std::string&) { return ListingFailure::PermissionDenied; });
@@ -381,9 +393,16 @@ TEST(FolderWalk, FoldersAt260CharactersAreListedButNotSearched) {
     const QString at259 = QString(name259, 'p'), at260 = QString(name259 + 1, 'q');
     ASSERT_EQ(edge.Path(at259 + "/").size(), 259);
     ASSERT_EQ(edge.Path(at260 + "/").size(), 260);
-    edge.Make({at259 + "/f.jpg", at259 + "/s/g.jpg", at260 + "/f.jpg", at260 + "/s/g.jpg"});
-    EXPECT_EQ(edge.Relative(Scan(edge.Root(), "*.jpg")),
-              QStringList({at259 + "/f.jpg", at260 + "/f.jpg", at259 + "/s/g.jpg"}));
+    // A character beyond U+FFFF counts two, as the platform counts: this path has 259
+    // characters but 260 units.
+    const QString wide = QString(name259 - 1, 'w') + QString::fromUcs4(U"\U0001F600", 1);
+    ASSERT_EQ(edge.Path(wide + "/").size(), 260);
+    ASSERT_LE(wide.toUtf8().size(), 255);
+    edge.Make({at259 + "/f.jpg", at259 + "/s/g.jpg", at260 + "/f.jpg", at260 + "/s/g.jpg",
+               wide + "/f.jpg", wide + "/s/g.jpg"});
+    EXPECT_EQ(
+        edge.Relative(Scan(edge.Root(), "*.jpg")),
+        QStringList({at259 + "/f.jpg", at260 + "/f.jpg", wide + "/f.jpg", at259 + "/s/g.jpg"}));
 }
 
 TEST(FolderWalk, EachRealFolderIsSearchedOnceWhateverLinksLeadToIt) {

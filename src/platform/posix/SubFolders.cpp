@@ -44,12 +44,16 @@ SubFolderListing ListSubFolders(const std::string& folder) {
     if (const auto& hook = Hook()) {
         listing.failure = hook(folder);
         if (listing.failure != ListingFailure::None) {
+            listing.error = listing.failure == ListingFailure::PermissionDenied ? EACCES
+                            : listing.failure == ListingFailure::PathNotFound   ? ENOENT
+                                                                                : EIO;
             return listing;
         }
     }
     DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
     if (dir == nullptr) {
-        listing.failure = folder.empty() ? ListingFailure::PathNotFound : FailureOf(errno);
+        listing.error = folder.empty() ? ENOENT : errno;
+        listing.failure = FailureOf(listing.error);
         return listing;
     }
     const int fd = ::dirfd(dir);
@@ -63,6 +67,7 @@ SubFolderListing ListSubFolders(const std::string& folder) {
         if (entry == nullptr) {
             if (errno != 0) {
                 listing.failure = ListingFailure::Other;
+                listing.error = errno;
             }
             break;
         }

@@ -26,6 +26,7 @@ struct SubFolderListing {
     // What was found, also when the listing failed part way; names sorted as file names are.
     std::vector<SubFolder> folders;
     ListingFailure failure = ListingFailure::None;
+    int error = 0; // the system's error number of the failure
 };
 
 // The entries of `folder` that are folders once links are followed ("." and ".." left out).
