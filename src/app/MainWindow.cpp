@@ -13,6 +13,7 @@
 #include "platform/ImageFileAccess.h"
 #include "platform/Shell.h"
 #include "platform/Spreadsheet.h"
+#include "platform/WindowCloseRequest.h"
 #include "platform/posix/FileAttributes.h"
 #include "results/ResultsMenu.h"
 #include "shared/ErrorLocations.h"
@@ -28,6 +29,7 @@
 #include "ui/ReportListView.h"
 #include "ui/Settings.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -93,7 +95,7 @@ MainWindow::MainWindow(QString programFolder, Services services, QWidget* parent
         services_.clipboard = (ownClipboard_ = std::make_unique<QtClipboard>()).get();
     if (!services_.fileAccess)
         services_.fileAccess = (ownFileAccess_ = std::make_unique<DirectImageFileAccess>()).get();
-    errorBox_ = std::make_unique<ErrorBox>(*services_.dialogs);
+    errorBox_ = std::make_unique<ErrorBox>(*services_.dialogs, [this] { return closed_; });
     context_ = std::make_unique<FeatureContext>(
         FeatureContext{*this, *errorBox_, appTitle_, programFolder_, *services_.dialogs,
                        *services_.fileDialogs, *services_.shell, *services_.settings,
@@ -170,6 +172,10 @@ void MainWindow::applySkin() {
 
 void MainWindow::exitProgram() {
     closed_ = true;
+    // A box that is up when the window closes goes with it; the closed window silences the
+    // error box, so the operation behind it shows no other.
+    if (QWidget* box = QApplication::activeModalWidget(); box && box != this)
+        box->close();
     // Copied text ends with the program unless a clipboard manager takes it: the window goes
     // at once, the manager gets its chance, and nothing of ours runs meanwhile.
     services_.clipboard->KeepAfterExit([this] { hide(); });
@@ -180,6 +186,18 @@ void MainWindow::exitProgram() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     exitProgram();
+}
+
+// Qt drops the window manager's close request for a window under a modal box. A run over
+// thousands of unreadable files brings one box after another, so the close box alone is let
+// through: it ends the program as always.
+bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    if (QApplication::activeModalWidget() && IsWindowCloseRequest(eventType, message)) {
+        *result = 0;
+        exitProgram();
+        return true;
+    }
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 void MainWindow::SetPointer(PointerState state) {

@@ -149,7 +149,7 @@ void WriteTextReport(const ListModel& list, const QString& filePath, ProgressInd
     });
     going = going && op.Step(ReportStep::OpenFile, [&] {
         if (!file->open(QIODevice::WriteOnly))
-            throw std::runtime_error(file->errorString().toStdString());
+            throw std::runtime_error(OpenFailure(*file).toStdString());
     });
 
     going = going && op.Step(ReportStep::WriteHeader, [&] {

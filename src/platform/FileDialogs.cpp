@@ -1,5 +1,7 @@
 #include "platform/FileDialogs.h"
 
+#include "platform/FolderChooser.h"
+
 #include <QDir>
 #include <QFileDialog>
 
@@ -80,8 +82,7 @@ QString QtFileDialogs::SaveFile(const QString& title, const QString& filter) {
 }
 
 QString QtFileDialogs::PickFolder(const QString& title, const QString& preselected) {
-    return QFileDialog::getExistingDirectory(parent_, title, preselected,
-                                             QFileDialog::ShowDirsOnly);
+    return FolderChooser(parent_, title, preselected).Exec();
 }
 
 } // namespace fennaway

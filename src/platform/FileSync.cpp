@@ -1,5 +1,6 @@
 #include "platform/FileSync.h"
 
+#include <QFile>
 #include <QFileDevice>
 
 #include <cerrno>
@@ -15,6 +16,17 @@ namespace fennaway {
 QString WriteFailure(QFileDevice& file) {
     // Should the rest go out after all, Qt's own word is all there is.
     file.flush();
+    return file.errorString();
+}
+
+QString OpenFailure(const QFileDevice& file) {
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(file.fileName());
+    // EACCES is the mode's (or an ACL's) refusal, which Qt's words describe well.
+    if (::access(path.constData(), F_OK) == 0 && ::access(path.constData(), W_OK) != 0 &&
+        errno != EACCES)
+        return QString::fromLocal8Bit(std::strerror(errno));
+#endif
     return file.errorString();
 }
 

@@ -14,8 +14,14 @@
 namespace fennaway {
 namespace {
 
-void OpenLocalPath(const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+// False when Qt found no launcher to hand the path to.
+bool OpenLocalPath(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void OpenLocalPath(const QString& path, const NoLauncher& noLauncher) {
+    if (!OpenLocalPath(path) && noLauncher)
+        noLauncher();
 }
 
 } // namespace
@@ -29,11 +35,11 @@ void QtShell::OpenFolder(const QString& folder) {
     OpenLocalPath(path);
 }
 
-void QtShell::OpenFile(const QString& path) {
-    OpenLocalPath(path);
+void QtShell::OpenFile(const QString& path, const NoLauncher& noLauncher) {
+    OpenLocalPath(path, noLauncher);
 }
 
-void QtShell::ShowInFolder(const QString& path) {
+void QtShell::ShowInFolder(const QString& path, const NoLauncher& noLauncher) {
     const QString folder = QFileInfo(path).absolutePath();
 #ifdef FENNAWAY_HAVE_DBUS
     // The freedesktop.org file manager interface selects the file; Nautilus, Dolphin, Nemo,
@@ -51,15 +57,15 @@ void QtShell::ShowInFolder(const QString& path) {
              << QString();
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                         [folder](QDBusPendingCallWatcher* done) {
+                         [folder, noLauncher](QDBusPendingCallWatcher* done) {
                              if (done->isError())
-                                 OpenLocalPath(folder);
+                                 OpenLocalPath(folder, noLauncher);
                              done->deleteLater();
                          });
         return;
     }
 #endif
-    OpenLocalPath(folder);
+    OpenLocalPath(folder, noLauncher);
 }
 
 } // namespace fennaway

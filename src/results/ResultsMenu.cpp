@@ -1,5 +1,6 @@
 #include "results/ResultsMenu.h"
 
+#include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "platform/posix/FileAttributes.h"
 #include "results/PhotoRows.h"
@@ -23,7 +24,8 @@ QString Literal(QString text) {
 } // namespace
 
 ResultsMenu::ResultsMenu(const FeatureContext& context, ListModel& results)
-    : results_(results), window_(context.window), shell_(context.shell) {}
+    : results_(results), window_(context.window), shell_(context.shell),
+      dialogs_(context.dialogs), appTitle_(context.appTitle) {}
 
 void ResultsMenu::TickAll() {
     if (!window_.IsBusy())
@@ -67,14 +69,19 @@ void ResultsMenu::OpenPhoto(int row) {
     if (window_.IsBusy())
         return;
     if (const QString path = ExistingPhoto(row); !path.isEmpty())
-        shell_.OpenFile(path);
+        shell_.OpenFile(path, [this] { ReportNoLauncher(); });
 }
 
 void ResultsMenu::ShowInFolder(int row) {
     if (window_.IsBusy())
         return;
     if (const QString path = ExistingPhoto(row); !path.isEmpty())
-        shell_.ShowInFolder(path);
+        shell_.ShowInFolder(path, [this] { ReportNoLauncher(); });
+}
+
+void ResultsMenu::ReportNoLauncher() {
+    dialogs_.Message(QStringLiteral("No program to open it is installed (xdg-open was not found)."),
+                     appTitle_, MessageButtons::Ok, MessageIcon::None);
 }
 
 void ResultsMenu::Fill(QMenu& menu, int row) {

@@ -8,6 +8,7 @@ class QMenu;
 namespace fennaway {
 
 struct FeatureContext;
+class Dialogs;
 class ListModel;
 class Shell;
 class WindowSurface;
@@ -36,10 +37,14 @@ private:
     void TickRowsNamed(int row, bool checked);
     // The photo's path when its file still exists, else empty.
     QString ExistingPhoto(int row) const;
+    // The box for a photo that nothing can open: no launcher is installed.
+    void ReportNoLauncher();
 
     ListModel& results_;
     const WindowSurface& window_;
     Shell& shell_;
+    Dialogs& dialogs_;
+    QString appTitle_;
 };
 
 } // namespace fennaway

@@ -13,6 +13,8 @@ QString ErrorReportText(const QString& location, int step, const QString& descri
 }
 
 void ErrorBox::Report(const QString& location, int step, const QString& description) {
+    if (silenced_ && silenced_())
+        return;
     dialogs_.Message(ErrorReportText(location, step, description),
                      QStringLiteral("Application Error"), MessageButtons::Ok,
                      MessageIcon::Exclamation);

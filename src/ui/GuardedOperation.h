@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -25,11 +26,14 @@ public:
 // The "Application Error" box through Dialogs: OK only, exclamation icon.
 class ErrorBox final : public ErrorReporter {
 public:
-    explicit ErrorBox(Dialogs& dialogs) : dialogs_(dialogs) {}
+    // `silenced`, when given, tells that no box may be shown any more (the window is closed).
+    explicit ErrorBox(Dialogs& dialogs, std::function<bool()> silenced = {})
+        : dialogs_(dialogs), silenced_(std::move(silenced)) {}
     void Report(const QString& location, int step, const QString& description) override;
 
 private:
     Dialogs& dialogs_;
+    std::function<bool()> silenced_;
 };
 
 // Description of any failure that a step can raise (reader errors, std exceptions).

@@ -5,6 +5,7 @@
 #include "ui/CaptionProgressBar.h"
 
 #include "ui/ReportListView.h"
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -223,6 +224,27 @@ TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgram) {
     w.close();
     EXPECT_EQ(exits, 1);
     EXPECT_TRUE(w.Closed());
+}
+
+// Every unreadable file of a run brings its box; the close box, pressed while one is up, ends
+// the run and the program, and no other box follows.
+TEST_F(MainWindowTest, ClosingTheWindowWhileAnErrorBoxIsUpEndsTheRun) {
+    MainWindow& w = ShownWindow();
+    for (int i = 0; i < 5; ++i)
+        w.fileModel().AppendRow(programDir.filePath(QStringLiteral("missing%1.jpg").arg(i)));
+    w.fileModel().ShowPendingRows();
+    int exitsWithTheBoxUp = -1;
+    dialogs.onMessage = [&](const MessageCall&) {
+        if (exitsWithTheBoxUp >= 0)
+            return;
+        QCloseEvent close;
+        QCoreApplication::sendEvent(&w, &close);
+        exitsWithTheBoxUp = exits;
+    };
+    w.startRun();
+    EXPECT_EQ(exitsWithTheBoxUp, 1);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(exits, 1);
 }
 
 } // namespace

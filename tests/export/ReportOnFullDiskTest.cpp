@@ -14,9 +14,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -214,6 +216,52 @@ TEST_F(ReportOnFullDiskTest, AWritableFileInAFolderThatIsNotIsReplacedInPlace) {
     for (const ReportedFailure& r : reports)
         ADD_FAILURE() << "step " << r.step << ": " << r.description.toStdString();
     EXPECT_EQ(ReadAll(target), "Tag  \tValue\t\r\nMake:\tAcme \t\r\n");
+    EXPECT_EQ(FolderEntries(folder), QStringList{"report.txt"});
+}
+
+// Makes `folder` read-only for this process alone: a mount namespace of its own (and, without
+// root, a user namespace in which it is root) with the folder bound onto itself read-only.
+bool MountReadOnlyHere(const QString& folder) {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (uid != 0) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    } else if (::unshare(CLONE_NEWNS) != 0) {
+        return false;
+    }
+    const QByteArray where = QFile::encodeName(folder);
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount(where.constData(), where.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+           ::mount(nullptr, where.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                   nullptr) == 0;
+}
+
+// A file whose mode allows writing, on a file system mounted read-only: the system's reason,
+// as for a new file there, and the old file stays.
+TEST_F(ReportOnFullDiskTest, AReadOnlyFileSystemIsNamedAsTheReason) {
+    const QString folder = dir.filePath("mounted");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("mounted"));
+    const QString existing = folder + "/report.txt";
+    PutOldFile(existing);
+    ASSERT_EQ(::chmod(QFile::encodeName(existing).constData(), 0666), 0);
+    const auto list = ResultsList({{"Make:", "Acme"}});
+    for (const QString& target : {existing, folder + "/new.txt"}) {
+        SCOPED_TRACE(target.toStdString());
+        const auto reports =
+            InChild([&] { return MountReadOnlyHere(folder); }, [&](ErrorReporter& reporter) {
+                WriteTextReport(*list, target, nullptr, reporter);
+            });
+        ASSERT_EQ(reports.size(), 1u);
+        if (reports[0].step == 0)
+            GTEST_SKIP() << "no read-only mount here: " << reports[0].description.toStdString();
+        EXPECT_EQ(reports[0].step, 156);
+        EXPECT_EQ(reports[0].description.toStdString(), std::strerror(EROFS));
+    }
+    EXPECT_EQ(ReadAll(existing), OldFile());
     EXPECT_EQ(FolderEntries(folder), QStringList{"report.txt"});
 }
 

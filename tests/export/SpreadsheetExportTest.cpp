@@ -16,10 +16,11 @@ namespace {
 
 const QString kLocation = QStringLiteral("in Fennaway2021/08/31.Form1.PushButton13_Click ");
 const QString kTestMessage =
-    QStringLiteral("Excel is not installed on this computer. You need to "
+    QStringLiteral("LibreOffice Calc is not installed on this computer. You need to "
                    "have it installed to use this software without error.");
 const QString kButtonMessage = QStringLiteral(
-    "Excel is not installed on this computer. You need to have it installed to use this feature.");
+    "LibreOffice Calc is not installed on this computer. You need to have it installed to use "
+    "this feature.");
 
 struct Row {
     QString tag;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -165,6 +166,21 @@ TEST_F(ResultsMenuTest, OpensAndShowsThePhotoOnlyWhileItsFileExists) {
     EXPECT_EQ(shell.openedFiles.size(), 1u);
     EXPECT_EQ(shell.shownInFolder.size(), 1u);
     EXPECT_TRUE(shell.openedFolders.empty());
+}
+
+TEST_F(ResultsMenuTest, WithoutALauncherOpeningOrShowingThePhotoSaysSo) {
+    shell.launcherInstalled = false;
+    const std::function<void()> asks[] = {[&] { menu.OpenPhoto(2); },
+                                          [&] { menu.ShowInFolder(5); }};
+    for (const auto& ask : asks) {
+        kit.dialogs.messages.clear();
+        ask();
+        ASSERT_EQ(kit.dialogs.messages.size(), 1u);
+        EXPECT_EQ(kit.dialogs.messages[0].text,
+                  "No program to open it is installed (xdg-open was not found).");
+        EXPECT_EQ(kit.dialogs.messages[0].title, "Fennaway");
+        EXPECT_EQ(kit.dialogs.messages[0].buttons, MessageButtons::Ok);
+    }
 }
 
 // The entries, their states and the names a screen reader reads.
