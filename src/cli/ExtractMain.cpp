@@ -8,8 +8,11 @@
 #include "locale/DecimalSeparator.h"
 #include "platform/posix/IniWatch.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -115,6 +118,30 @@ int Usage(const std::string& message) {
     return 2;
 }
 
+// A refusal that is no usage error (a file named on the command line cannot serve): the same
+// status, without pointing at the help.
+int Refuse(const std::string& message) {
+    PrintError("fennaway-extract: " + message + "\n");
+    return 2;
+}
+
+// The help and the version: a write that fails (a full disk, a closed standard output) is an
+// error, as in the GNU tools, not a silent success.
+int WriteText(const char* text) {
+    errno = 0;
+    std::fputs(text, stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    std::fprintf(stderr, "fennaway-extract: write error: %s\n",
+                 std::strerror(errno != 0 ? errno : EIO));
+    return 1;
+}
+
+void ReportOutOfMemory() {
+    // Fixed text straight to the unbuffered stream: no memory is needed to say it.
+    std::fputs("fennaway-extract: out of memory\n", stderr);
+}
+
 bool IsReadableFile(const std::string& path) {
     return exif::RegularFileStamp(path).has_value() && ::access(path.c_str(), R_OK) == 0;
 }
@@ -124,18 +151,14 @@ bool IsDirectory(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Extract(int argc, char** argv) {
     const cli::ParsedCommandLine parsed =
         cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (parsed.action) {
     case cli::ParsedCommandLine::Action::Help:
-        std::fputs(kHelp, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return WriteText(kHelp);
     case cli::ParsedCommandLine::Action::Version:
-        std::printf("fennaway-extract %s\n", FENNAWAY_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return WriteText("fennaway-extract " FENNAWAY_VERSION "\n");
     case cli::ParsedCommandLine::Action::UsageError:
         return Usage(parsed.error);
     case cli::ParsedCommandLine::Action::Run:
@@ -143,14 +166,14 @@ int main(int argc, char** argv) {
     }
     const cli::CliOptions& options = parsed.options;
     if (!options.iniPath.empty() && !IsReadableFile(options.iniPath))
-        return Usage("--ini " + options.iniPath + ": not a readable file");
+        return Refuse("--ini " + options.iniPath + ": not a readable file");
 
     std::vector<std::unique_ptr<cli::PathList>> lists;
     for (const std::string& name : options.filesFrom) {
         std::string error;
         auto list = cli::PathList::Open(name, options.nullSeparated, error);
         if (!list)
-            return Usage("--files-from " + name + ": " + error);
+            return Refuse("--files-from " + name + ": " + error);
         lists.push_back(std::move(list));
     }
 
@@ -200,7 +223,13 @@ int main(int argc, char** argv) {
             if (result.state == exif::ParseState::Failed && result.error == exif::kFileNotFound &&
                 IsDirectory(result.path))
                 result.error = kFolderMessage;
-            format->File(result, out.Buffer());
+            const std::size_t wholeFiles = out.Buffer().size();
+            try {
+                format->File(result, out.Buffer());
+            } catch (const std::bad_alloc&) {
+                out.Buffer().resize(wholeFiles); // no file's rows cut short
+                throw;
+            }
             if (result.Failed()) {
                 anyFailed = true;
                 // The error follows the rows it belongs to on a terminal.
@@ -218,6 +247,31 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fennaway-extract: cannot write the rows to standard output: %s\n",
                      e.what());
         return 1;
+    } catch (const std::bad_alloc&) {
+        // The rows of the files read before go out, then the reason the run ends.
+        try {
+            format->End(out.Buffer());
+            out.Flush(true);
+        } catch (const std::bad_alloc&) {
+            // Nothing more can be made; the message below needs no memory.
+        } catch (const cli::OutputError& e) {
+            std::fprintf(stderr,
+                         "fennaway-extract: cannot write the rows to standard output: %s\n",
+                         e.what());
+        }
+        ReportOutOfMemory();
+        return 1;
     }
     return anyFailed || sourceFailed ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Extract(argc, argv);
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
+        return 1;
+    }
 }

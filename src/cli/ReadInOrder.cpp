@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -23,6 +24,10 @@ struct Batch {
     std::vector<FileResult> results;
     std::size_t size = 0;
     bool read = false; // the results are in
+    // What stopped the reading of this batch (out of memory, say): the results before
+    // `readCount` are whole, and the error is raised on the calling thread in their turn.
+    std::exception_ptr failure;
+    std::size_t readCount = 0;
 };
 
 } // namespace
@@ -63,8 +68,10 @@ void ReadInOrder(const NextPath& next, int jobs,
     bool noMore = false;      // every batch has been handed out
     bool stop = false;
 
+    // An exception must not leave a worker (that would end the program with rows unwritten):
+    // it goes with the batch to the calling thread.
     const auto worker = [&] {
-        exif::ExifReader reader = makeReader();
+        std::optional<exif::ExifReader> reader;
         std::unique_lock lock(mutex);
         for (;;) {
             toRead.wait(lock, [&] { return stop || taken < issued || noMore; });
@@ -73,10 +80,19 @@ void ReadInOrder(const NextPath& next, int jobs,
             const std::size_t number = taken++;
             Batch& batch = ring[number % ring.size()];
             lock.unlock();
-            if (batch.results.size() < batch.size)
-                batch.results.resize(batch.size);
-            for (std::size_t i = 0; i < batch.size; ++i)
-                ReadOne(reader, batch.paths[i], batch.results[i]);
+            batch.failure = nullptr;
+            batch.readCount = 0;
+            try {
+                if (!reader)
+                    reader.emplace(makeReader());
+                if (batch.results.size() < batch.size)
+                    batch.results.resize(batch.size);
+                for (; batch.readCount < batch.size; ++batch.readCount)
+                    ReadOne(*reader, batch.paths[batch.readCount],
+                            batch.results[batch.readCount]);
+            } catch (...) {
+                batch.failure = std::current_exception();
+            }
             lock.lock();
             batch.read = true;
             if (number == consumed)
@@ -136,8 +152,10 @@ void ReadInOrder(const NextPath& next, int jobs,
                 wasRead.wait(lock, [&] { return batch.read; });
                 batch.read = false;
             }
-            for (std::size_t i = 0; i < batch.size; ++i)
+            for (std::size_t i = 0; i < batch.readCount; ++i)
                 onResult(batch.results[i]);
+            if (batch.failure)
+                std::rethrow_exception(batch.failure);
             std::lock_guard lock(mutex);
             ++consumed;
         }
