@@ -76,7 +76,8 @@ Options:
                after the FILE arguments, read the files named in LIST, one
                a line, in order ("-" is standard input); an empty line is
                skipped, a carriage return before the line feed is part of
-               the name; -r applies to folders named there too
+               the name; -r applies to folders named there too; an entry of
+               4096 bytes or more is refused (by its number) and skipped
   -0, --null   the names in LIST end with a NUL byte, not a line feed
                (find ... -print0 | fennaway-extract -0 --files-from -)
   -h, --help   show this help
@@ -86,9 +87,9 @@ Options:
 Short options may be bundled (-rj2), and options may follow the file names.
 
 Exit status: 0 when every file was read (with or without EXIF data), 1 when a
-file could not be read, a LIST broke off or the output could not be written, 2 on
-a usage error, an --ini that is not a readable file or a LIST that cannot be
-opened.
+file could not be read, a LIST broke off or held an entry too long for a path, the
+output could not be written or memory ran out, 2 on a usage error, an --ini that
+is not a readable file or a LIST that cannot be opened.
 )";
 
 std::string ProgramFolder(const char* argv0) {
