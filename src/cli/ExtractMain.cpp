@@ -15,6 +15,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -143,6 +144,19 @@ void ReportOutOfMemory() {
     std::fputs("fennaway-extract: out of memory\n", stderr);
 }
 
+// A run that cannot go on still writes the rows of the files read before it.
+void WriteRowsMade(cli::OutputFormat& format, cli::OutputSink& out) {
+    try {
+        format.End(out.Buffer());
+        out.Flush(true);
+    } catch (const std::bad_alloc&) {
+        // Nothing more can be made; the message that follows needs no memory.
+    } catch (const cli::OutputError& e) {
+        std::fprintf(stderr, "fennaway-extract: cannot write the rows to standard output: %s\n",
+                     e.what());
+    }
+}
+
 bool IsReadableFile(const std::string& path) {
     return exif::RegularFileStamp(path).has_value() && ::access(path.c_str(), R_OK) == 0;
 }
@@ -249,18 +263,13 @@ int Extract(int argc, char** argv) {
                      e.what());
         return 1;
     } catch (const std::bad_alloc&) {
-        // The rows of the files read before go out, then the reason the run ends.
-        try {
-            format->End(out.Buffer());
-            out.Flush(true);
-        } catch (const std::bad_alloc&) {
-            // Nothing more can be made; the message below needs no memory.
-        } catch (const cli::OutputError& e) {
-            std::fprintf(stderr,
-                         "fennaway-extract: cannot write the rows to standard output: %s\n",
-                         e.what());
-        }
+        WriteRowsMade(*format, out);
         ReportOutOfMemory();
+        return 1;
+    } catch (const std::system_error& e) {
+        // Not one reading thread could be started.
+        WriteRowsMade(*format, out);
+        std::fprintf(stderr, "fennaway-extract: cannot start a thread: %s\n", e.what());
         return 1;
     }
     return anyFailed || sourceFailed ? 1 : 0;

@@ -3,7 +3,6 @@
 #include "cli/FolderFiles.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <sys/stat.h>
@@ -78,6 +77,7 @@ PathList::Read PathList::Next(std::string& path) {
             return Read::Name;
     }
 }
+
 PathSource::PathSource(
     const CliOptions& options, std::vector<std::unique_ptr<PathList>> lists,
     std::function<void(const std::string& what, const std::string& message)> failed)

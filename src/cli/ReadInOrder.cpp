@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace fennaway::cli {
@@ -102,6 +103,7 @@ void ReadInOrder(const NextPath& next, int jobs,
 
     std::vector<std::thread> pool;
     pool.reserve(threads);
+    bool threadsRefused = false;
     const auto finish = [&] {
         {
             std::lock_guard lock(mutex);
@@ -141,8 +143,17 @@ void ReadInOrder(const NextPath& next, int jobs,
                     noMore = sourceDone;
                 }
                 toRead.notify_all();
-                while (pool.size() < threads && pool.size() < issued)
-                    pool.emplace_back(worker);
+                while (pool.size() < threads && pool.size() < issued && !threadsRefused) {
+                    try {
+                        pool.emplace_back(worker);
+                    } catch (const std::system_error&) {
+                        // No room for another thread's stack: the threads running give the
+                        // same output, only none at all cannot go on.
+                        if (pool.empty())
+                            throw;
+                        threadsRefused = true;
+                    }
+                }
             }
             if (consumed == issued)
                 break; // sourceDone: a batch is handed out whenever a path is left

@@ -320,6 +320,28 @@ TEST_F(ExtractCli, ListEntryLongerThanAPath) {
     EXPECT_EQ(r.err, "fennaway-extract: --files-from -: entry 2 is longer than a path can be\n");
 }
 
+// Under a memory limit that leaves room for a few threads' stacks only, -j 64 reads with the
+// threads it could start and gives the output of one thread.
+TEST_F(ExtractCli, ThreadsBeyondTheMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory needs more room than the limit leaves";
+#endif
+    std::string list;
+    for (int i = 0; i < 40; ++i) {
+        Blob blob;
+        blob.ifd0 = {Short(274, static_cast<std::uint16_t>(i))};
+        list += dir_.Write(std::to_string(i) + ".jpg", blob.Build()) + "\n";
+    }
+    const std::string listFile = dir_.Write("list.txt", list);
+    const std::string ini = dir_.Write("empty.ini", "");
+    const Result one = Run({"--ini", ini, "--files-from", listFile});
+    ASSERT_EQ(one.status, 0) << one.err;
+    runAs_ = "prlimit --as=30000000 ";
+    const Result many = Run({"--ini", ini, "-j", "64", "--files-from", listFile});
+    EXPECT_EQ(many.status, 0) << many.err;
+    EXPECT_EQ(many.out, one.out);
+}
+
 // A list whose read fails ends the run as an error, after the rows read before.
 TEST_F(ExtractCli, ListThatCannotBeRead) {
     Blob blob;
