@@ -71,9 +71,8 @@ std::string LongOptionError(std::string_view arg) {
     if (!arg.starts_with("--"))
         return "unknown option " + std::string(arg);
     const std::size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(2, equals == std::string_view::npos
-                                                    ? std::string_view::npos
-                                                    : equals - 2);
+    const std::string_view name =
+        arg.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
     std::vector<const option*> candidates;
     for (const option& o : kLongOptions) {
         if (o.name == nullptr || !std::string_view(o.name).starts_with(name))
@@ -93,8 +92,7 @@ std::string LongOptionError(std::string_view arg) {
         return message;
     }
     if (equals != std::string_view::npos && candidates.front()->has_arg == no_argument)
-        return "option '--" + std::string(candidates.front()->name) +
-               "' doesn't allow an argument";
+        return "option '--" + std::string(candidates.front()->name) + "' doesn't allow an argument";
     return "unknown option " + std::string(arg);
 }
 

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
 #include <sys/stat.h>
+#include <utility>
 
 namespace fennaway::cli {
 namespace {

@@ -89,8 +89,7 @@ void ReadInOrder(const NextPath& next, int jobs,
                 if (batch.results.size() < batch.size)
                     batch.results.resize(batch.size);
                 for (; batch.readCount < batch.size; ++batch.readCount)
-                    ReadOne(*reader, batch.paths[batch.readCount],
-                            batch.results[batch.readCount]);
+                    ReadOne(*reader, batch.paths[batch.readCount], batch.results[batch.readCount]);
             } catch (...) {
                 batch.failure = std::current_exception();
             }

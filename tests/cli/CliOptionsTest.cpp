@@ -27,7 +27,7 @@ TEST(CliOptions, ConventionalForms) {
         {{"a", "--csv", "b", "-j2"}, false, 2, OutputMode::Csv, {"a", "b"}},
         {{"a", "--", "-r", "--json"}, false, 1, OutputMode::Rows, {"a", "-r", "--json"}},
         {{"--json", "-", "--", "--"}, false, 1, OutputMode::Json, {"-", "--"}},
-        {{"--rep", "a"}, false, 1, OutputMode::Report, {"a"}}, // a unique abbreviation
+        {{"--rep", "a"}, false, 1, OutputMode::Report, {"a"}},     // a unique abbreviation
         {{"-j", "256", "a"}, false, 256, OutputMode::Rows, {"a"}}, // the most threads
     };
     for (const Case& c : cases) {

@@ -299,20 +299,22 @@ TEST_F(ExtractCli, ListEntryLongerThanAPath) {
     Result r = Run({"--ini", ini, "--files-from", list});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, rows + rows);
-    EXPECT_EQ(r.err,
-              "fennaway-extract: --files-from " + list + ": entry 2 is longer than a path can be\n");
+    EXPECT_EQ(r.err, "fennaway-extract: --files-from " + list +
+                         ": entry 2 is longer than a path can be\n");
 
     // 100 MB of NUL bytes and no line feed, on a pipe. A sanitizer's shadow memory needs more
-    // room than the limit leaves.
+    // room than the limit leaves, and its slower reading less of the entry.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     const std::string limit;
+    const std::string zeros = "8000000";
 #else
     const std::string limit = "prlimit --as=64000000 ";
+    const std::string zeros = "100000000";
 #endif
     runAs_ = "sh -c " +
-             ShellQuote("{ printf '%s\\n' \"$1\"; head -c 100000000 /dev/zero; "
-                        "printf '\\n%s\\n' \"$1\"; } | " +
-                        limit + "\"$0\" --ini \"$2\" -j2 --files-from -") +
+             ShellQuote("{ printf '%s\\n' \"$1\"; head -c " + zeros + " /dev/zero; " +
+                        "printf '\\n%s\\n' \"$1\"; } | " + limit +
+                        "\"$0\" --ini \"$2\" -j2 --files-from -") +
              " ";
     r = Run({a, ini});
     EXPECT_EQ(r.status, 1);
@@ -347,8 +349,8 @@ TEST_F(ExtractCli, ListThatCannotBeRead) {
     Blob blob;
     blob.ifd0 = {Short(274, 1)};
     const std::string a = dir_.Write("a.jpg", blob.Build());
-    const Result r = Run({"--ini", dir_.Write("empty.ini", ""), a, "--files-from", "-"},
-                         "LC_ALL=C", " <" + ShellQuote(dir_.Path().string()));
+    const Result r = Run({"--ini", dir_.Write("empty.ini", ""), a, "--files-from", "-"}, "LC_ALL=C",
+                         " <" + ShellQuote(dir_.Path().string()));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "FILE\t" + a + "\nOrientation:\t1\n\t\n");
     EXPECT_EQ(r.err, "fennaway-extract: --files-from -: Is a directory\n");

@@ -70,7 +70,7 @@ TEST(PathList, NamesOfALine) {
         {"a\n" + kLongest + "\nb", false, {"a", kLongest, "b"}},
         {"a\n\n" + kLongest + "x\nb\n", false, {"a", "#3", "b"}},
         {kLongest + "\r\nb", false, {"#1", "b"}}, // the CR is part of the entry
-        {kLongest + "xx", false, {"#1"}},          // no separator after it
+        {kLongest + "xx", false, {"#1"}},         // no separator after it
         {std::string(100000, '\0') + "\na", false, {"#1", "a"}},
         {kLongest + '\0' + kLongest + "x" + '\0' + "c", true, {kLongest, "#2", "c"}},
     };

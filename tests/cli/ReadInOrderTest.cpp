@@ -158,8 +158,7 @@ TEST(ReadInOrder, AnErrorInAWorkerReachesTheCaller) {
         throw std::bad_alloc();
     };
     std::vector<std::string> got;
-    EXPECT_THROW(ReadInOrder(paths, 2, makeReader,
-                             [&](FileResult& r) { got.push_back(r.path); }),
+    EXPECT_THROW(ReadInOrder(paths, 2, makeReader, [&](FileResult& r) { got.push_back(r.path); }),
                  std::bad_alloc);
     EXPECT_FALSE(gate.GaveUp());
     ASSERT_LT(got.size(), paths.size());
