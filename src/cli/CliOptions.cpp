@@ -5,6 +5,7 @@
 #include <charconv>
 #include <getopt.h>
 #include <string_view>
+#include <vector>
 
 namespace fennaway::cli {
 namespace {
@@ -61,6 +62,38 @@ std::string MissingValue(int option) {
     default:
         return "-j needs a number of threads";
     }
+}
+
+// Why getopt refused the long option `arg` ("--name" or "--name=value"), in getopt's own
+// words for an ambiguous abbreviation and an unwanted value, so that scripts and people see
+// what GNU tools say.
+std::string LongOptionError(std::string_view arg) {
+    if (!arg.starts_with("--"))
+        return "unknown option " + std::string(arg);
+    const std::size_t equals = arg.find('=');
+    const std::string_view name =
+        arg.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
+    std::vector<const option*> candidates;
+    for (const option& o : kLongOptions) {
+        if (o.name == nullptr || !std::string_view(o.name).starts_with(name))
+            continue;
+        if (name == o.name) {
+            candidates.assign(1, &o);
+            break;
+        }
+        candidates.push_back(&o);
+    }
+    if (name.empty() || candidates.empty())
+        return "unknown option " + std::string(arg);
+    if (candidates.size() > 1) {
+        std::string message = "option '" + std::string(arg) + "' is ambiguous; possibilities:";
+        for (const option* o : candidates)
+            message += " '--" + std::string(o->name) + "'";
+        return message;
+    }
+    if (equals != std::string_view::npos && candidates.front()->has_arg == no_argument)
+        return "option '--" + std::string(candidates.front()->name) + "' doesn't allow an argument";
+    return "unknown option " + std::string(arg);
 }
 
 } // namespace
@@ -150,7 +183,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (optopt > 0 && optopt < 256 &&
                 std::string_view("hrj0").find(static_cast<char>(optopt)) == std::string_view::npos)
                 return UsageError("unknown option -" + std::string(1, static_cast<char>(optopt)));
-            return UsageError("unknown option " + std::string(argv[optind - 1]));
+            return UsageError(LongOptionError(argv[optind - 1]));
         }
     }
     for (int i = optind; i < argc; ++i)

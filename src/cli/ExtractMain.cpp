@@ -8,10 +8,14 @@
 #include "locale/DecimalSeparator.h"
 #include "platform/posix/IniWatch.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -76,7 +80,8 @@ Options:
                after the FILE arguments, read the files named in LIST, one
                a line, in order ("-" is standard input); an empty line is
                skipped, a carriage return before the line feed is part of
-               the name; -r applies to folders named there too
+               the name; -r applies to folders named there too; an entry of
+               4096 bytes or more is refused (by its number) and skipped
   -0, --null   the names in LIST end with a NUL byte, not a line feed
                (find ... -print0 | fennaway-extract -0 --files-from -)
   -h, --help   show this help
@@ -86,9 +91,9 @@ Options:
 Short options may be bundled (-rj2), and options may follow the file names.
 
 Exit status: 0 when every file was read (with or without EXIF data), 1 when a
-file or (with -r) a folder could not be read, a LIST broke off or the output
-could not be written, 2 on a usage error, an --ini that is not a readable file or
-a LIST that cannot be opened.
+file or (with -r) a folder could not be read, a LIST broke off or held an entry
+too long for a path, the output could not be written or memory ran out, 2 on a
+usage error, an --ini that is not a readable file or a LIST that cannot be opened.
 )";
 
 std::string ProgramFolder(const char* argv0) {
@@ -118,6 +123,43 @@ int Usage(const std::string& message) {
     return 2;
 }
 
+// A refusal that is no usage error (a file named on the command line cannot serve): the same
+// status, without pointing at the help.
+int Refuse(const std::string& message) {
+    PrintError("fennaway-extract: " + message + "\n");
+    return 2;
+}
+
+// The help and the version: a write that fails (a full disk, a closed standard output) is an
+// error, as in the GNU tools, not a silent success.
+int WriteText(const char* text) {
+    errno = 0;
+    std::fputs(text, stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    std::fprintf(stderr, "fennaway-extract: write error: %s\n",
+                 std::strerror(errno != 0 ? errno : EIO));
+    return 1;
+}
+
+void ReportOutOfMemory() {
+    // Fixed text straight to the unbuffered stream: no memory is needed to say it.
+    std::fputs("fennaway-extract: out of memory\n", stderr);
+}
+
+// A run that cannot go on still writes the rows of the files read before it.
+void WriteRowsMade(cli::OutputFormat& format, cli::OutputSink& out) {
+    try {
+        format.End(out.Buffer());
+        out.Flush(true);
+    } catch (const std::bad_alloc&) {
+        // Nothing more can be made; the message that follows needs no memory.
+    } catch (const cli::OutputError& e) {
+        std::fprintf(stderr, "fennaway-extract: cannot write the rows to standard output: %s\n",
+                     e.what());
+    }
+}
+
 bool IsReadableFile(const std::string& path) {
     return exif::RegularFileStamp(path).has_value() && ::access(path.c_str(), R_OK) == 0;
 }
@@ -127,18 +169,14 @@ bool IsDirectory(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Extract(int argc, char** argv) {
     const cli::ParsedCommandLine parsed =
         cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (parsed.action) {
     case cli::ParsedCommandLine::Action::Help:
-        std::fputs(kHelp, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return WriteText(kHelp);
     case cli::ParsedCommandLine::Action::Version:
-        std::printf("fennaway-extract %s\n", FENNAWAY_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return WriteText("fennaway-extract " FENNAWAY_VERSION "\n");
     case cli::ParsedCommandLine::Action::UsageError:
         return Usage(parsed.error);
     case cli::ParsedCommandLine::Action::Run:
@@ -146,14 +184,14 @@ int main(int argc, char** argv) {
     }
     const cli::CliOptions& options = parsed.options;
     if (!options.iniPath.empty() && !IsReadableFile(options.iniPath))
-        return Usage("--ini " + options.iniPath + ": not a readable file");
+        return Refuse("--ini " + options.iniPath + ": not a readable file");
 
     std::vector<std::unique_ptr<cli::PathList>> lists;
     for (const std::string& name : options.filesFrom) {
         std::string error;
         auto list = cli::PathList::Open(name, options.nullSeparated, error);
         if (!list)
-            return Usage("--files-from " + name + ": " + error);
+            return Refuse("--files-from " + name + ": " + error);
         lists.push_back(std::move(list));
     }
 
@@ -208,7 +246,13 @@ int main(int argc, char** argv) {
             if (result.state == exif::ParseState::Failed && result.error == exif::kFileNotFound &&
                 IsDirectory(result.path))
                 result.error = kFolderMessage;
-            format->File(result, out.Buffer());
+            const std::size_t wholeFiles = out.Buffer().size();
+            try {
+                format->File(result, out.Buffer());
+            } catch (const std::bad_alloc&) {
+                out.Buffer().resize(wholeFiles); // no file's rows cut short
+                throw;
+            }
             if (result.Failed()) {
                 anyFailed = true;
                 // The error follows the rows it belongs to on a terminal.
@@ -226,6 +270,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fennaway-extract: cannot write the rows to standard output: %s\n",
                      e.what());
         return 1;
+    } catch (const std::bad_alloc&) {
+        WriteRowsMade(*format, out);
+        ReportOutOfMemory();
+        return 1;
+    } catch (const std::system_error& e) {
+        // Not one reading thread could be started.
+        WriteRowsMade(*format, out);
+        std::fprintf(stderr, "fennaway-extract: cannot start a thread: %s\n", e.what());
+        return 1;
     }
     return anyFailed || sourceFailed ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Extract(argc, argv);
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
+        return 1;
+    }
 }

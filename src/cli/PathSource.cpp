@@ -3,9 +3,9 @@
 #include "cli/FolderFiles.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <utility>
 
 namespace fennaway::cli {
 namespace {
@@ -40,27 +40,41 @@ PathList::PathList(std::FILE* stream, std::string name, bool nullSeparated, bool
       owned_(owned) {}
 
 PathList::~PathList() {
-    std::free(line_);
     if (owned_)
         std::fclose(stream_);
 }
 
-bool PathList::Next(std::string& path) {
+// A byte at a time from the stream's own buffer: unlike getdelim this never holds more than a
+// path's worth, and unlike a large fread it hands on each name as soon as it has come.
+PathList::Read PathList::Next(std::string& path) {
+    if (!error_.empty())
+        return Read::End;
+    errno = 0;
     for (;;) {
-        errno = 0;
-        const ssize_t n = ::getdelim(&line_, &capacity_, delimiter_, stream_);
-        if (n < 0) {
-            if (std::ferror(stream_) && error_.empty())
-                error_ = std::strerror(errno != 0 ? errno : EIO);
-            return false;
+        path.clear();
+        int c;
+        while ((c = getc_unlocked(stream_)) != EOF && c != delimiter_) {
+            if (skipping_)
+                continue;
+            if (path.size() + 1 == kLongestEntry) {
+                skipping_ = true;
+                ++entry_;
+                return Read::TooLong;
+            }
+            path.push_back(static_cast<char>(c));
         }
-        std::size_t length = static_cast<std::size_t>(n);
-        if (length > 0 && line_[length - 1] == delimiter_)
-            --length;
-        if (length == 0)
-            continue;
-        path.assign(line_, length);
-        return true;
+        // Whatever made getc fail counts, not only what sets the stream's error flag.
+        if (c == EOF && !std::feof(stream_)) {
+            error_ = std::strerror(errno != 0 ? errno : EIO);
+            return Read::End;
+        }
+        const bool skipped = std::exchange(skipping_, false);
+        if (c == EOF && path.empty())
+            return Read::End;
+        if (!skipped)
+            ++entry_;
+        if (!path.empty())
+            return Read::Name;
     }
 }
 
@@ -76,8 +90,14 @@ bool PathSource::NextCandidate(std::string& path) {
     }
     while (nextList_ < lists_.size()) {
         PathList& list = *lists_[nextList_];
-        if (list.Next(path))
+        const PathList::Read read = list.Next(path);
+        if (read == PathList::Read::Name)
             return true;
+        if (read == PathList::Read::TooLong) {
+            failed_("--files-from " + list.Name(),
+                    "entry " + std::to_string(list.Entry()) + " is longer than a path can be");
+            continue;
+        }
         if (!list.Error().empty())
             failed_("--files-from " + list.Name(), list.Error());
         lists_[nextList_++].reset(); // closes it

@@ -13,9 +13,20 @@ namespace fennaway::cli {
 
 // One list of paths given with --files-from, read a name at a time. In line mode a name ends
 // with a line feed (a carriage return before it is part of the name); with `nullSeparated`
-// it ends with NUL. Empty names are skipped.
+// it ends with NUL. Empty names are skipped. An entry too long to be a path is refused as
+// soon as that shows, and the rest of it is skipped unread into memory, so a list without
+// any separator (/dev/zero) cannot use up the memory.
 class PathList {
 public:
+    // An entry of this many bytes or more cannot be a path: PATH_MAX counts the NUL.
+    static constexpr std::size_t kLongestEntry = 4096;
+
+    enum class Read {
+        Name,    // `path` holds the next name
+        TooLong, // the entry numbered `Entry()` is refused
+        End,     // the end of the list, or a read error (`Error()`)
+    };
+
     // Opens `path` ("-" is standard input); `error` says why when it cannot be read.
     static std::unique_ptr<PathList> Open(const std::string& path, bool nullSeparated,
                                           std::string& error);
@@ -24,18 +35,20 @@ public:
     PathList(const PathList&) = delete;
     PathList& operator=(const PathList&) = delete;
 
-    // The next name, or false at the end of the list or on a read error (`Error()`).
-    bool Next(std::string& path);
+    Read Next(std::string& path);
     const std::string& Name() const { return name_; }
     const std::string& Error() const { return error_; }
+    // The number of the entry last read, from 1, empty entries counted: in line mode, its
+    // line number.
+    std::size_t Entry() const { return entry_; }
 
 private:
     std::FILE* stream_;
     std::string name_;
-    char delimiter_;
+    int delimiter_;
     bool owned_;
-    char* line_ = nullptr;
-    std::size_t capacity_ = 0;
+    std::size_t entry_ = 0;
+    bool skipping_ = false; // in the rest of a refused entry
     std::string error_;
 };
 

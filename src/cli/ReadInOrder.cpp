@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace fennaway::cli {
@@ -23,6 +25,10 @@ struct Batch {
     std::vector<FileResult> results;
     std::size_t size = 0;
     bool read = false; // the results are in
+    // What stopped the reading of this batch (out of memory, say): the results before
+    // `readCount` are whole, and the error is raised on the calling thread in their turn.
+    std::exception_ptr failure;
+    std::size_t readCount = 0;
 };
 
 } // namespace
@@ -63,8 +69,10 @@ void ReadInOrder(const NextPath& next, int jobs,
     bool noMore = false;      // every batch has been handed out
     bool stop = false;
 
+    // An exception must not leave a worker (that would end the program with rows unwritten):
+    // it goes with the batch to the calling thread.
     const auto worker = [&] {
-        exif::ExifReader reader = makeReader();
+        std::optional<exif::ExifReader> reader;
         std::unique_lock lock(mutex);
         for (;;) {
             toRead.wait(lock, [&] { return stop || taken < issued || noMore; });
@@ -73,10 +81,18 @@ void ReadInOrder(const NextPath& next, int jobs,
             const std::size_t number = taken++;
             Batch& batch = ring[number % ring.size()];
             lock.unlock();
-            if (batch.results.size() < batch.size)
-                batch.results.resize(batch.size);
-            for (std::size_t i = 0; i < batch.size; ++i)
-                ReadOne(reader, batch.paths[i], batch.results[i]);
+            batch.failure = nullptr;
+            batch.readCount = 0;
+            try {
+                if (!reader)
+                    reader.emplace(makeReader());
+                if (batch.results.size() < batch.size)
+                    batch.results.resize(batch.size);
+                for (; batch.readCount < batch.size; ++batch.readCount)
+                    ReadOne(*reader, batch.paths[batch.readCount], batch.results[batch.readCount]);
+            } catch (...) {
+                batch.failure = std::current_exception();
+            }
             lock.lock();
             batch.read = true;
             if (number == consumed)
@@ -86,6 +102,7 @@ void ReadInOrder(const NextPath& next, int jobs,
 
     std::vector<std::thread> pool;
     pool.reserve(threads);
+    bool threadsRefused = false;
     const auto finish = [&] {
         {
             std::lock_guard lock(mutex);
@@ -125,8 +142,17 @@ void ReadInOrder(const NextPath& next, int jobs,
                     noMore = sourceDone;
                 }
                 toRead.notify_all();
-                while (pool.size() < threads && pool.size() < issued)
-                    pool.emplace_back(worker);
+                while (pool.size() < threads && pool.size() < issued && !threadsRefused) {
+                    try {
+                        pool.emplace_back(worker);
+                    } catch (const std::system_error&) {
+                        // No room for another thread's stack: the threads running give the
+                        // same output, only none at all cannot go on.
+                        if (pool.empty())
+                            throw;
+                        threadsRefused = true;
+                    }
+                }
             }
             if (consumed == issued)
                 break; // sourceDone: a batch is handed out whenever a path is left
@@ -136,8 +162,10 @@ void ReadInOrder(const NextPath& next, int jobs,
                 wasRead.wait(lock, [&] { return batch.read; });
                 batch.read = false;
             }
-            for (std::size_t i = 0; i < batch.size; ++i)
+            for (std::size_t i = 0; i < batch.readCount; ++i)
                 onResult(batch.results[i]);
+            if (batch.failure)
+                std::rethrow_exception(batch.failure);
             std::lock_guard lock(mutex);
             ++consumed;
         }

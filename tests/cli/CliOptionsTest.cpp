@@ -27,7 +27,8 @@ TEST(CliOptions, ConventionalForms) {
         {{"a", "--csv", "b", "-j2"}, false, 2, OutputMode::Csv, {"a", "b"}},
         {{"a", "--", "-r", "--json"}, false, 1, OutputMode::Rows, {"a", "-r", "--json"}},
         {{"--json", "-", "--", "--"}, false, 1, OutputMode::Json, {"-", "--"}},
-        {{"--rep", "a"}, false, 1, OutputMode::Report, {"a"}}, // a unique abbreviation
+        {{"--rep", "a"}, false, 1, OutputMode::Report, {"a"}},     // a unique abbreviation
+        {{"-j", "256", "a"}, false, 256, OutputMode::Rows, {"a"}}, // the most threads
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -75,8 +76,12 @@ TEST(CliOptions, UsageErrors) {
         {{"-x", "a"}, "unknown option -x"},
         {{"--csv", "-rx", "a"}, "unknown option -x"},
         {{"a", "--bogus"}, "unknown option --bogus"},
-        {{"--csv=1", "a"}, "unknown option --csv=1"},
-        {{"--re", "a"}, "unknown option --re"}, // --recursive or --report
+        {{"--csv=1", "a"}, "option '--csv' doesn't allow an argument"},
+        {{"a", "--rep=x"}, "option '--report' doesn't allow an argument"},
+        {{"--help=", "a"}, "option '--help' doesn't allow an argument"},
+        {{"--bogus=1", "a"}, "unknown option --bogus=1"},
+        {{"--re", "a"}, "option '--re' is ambiguous; possibilities: '--report' '--recursive'"},
+        {{"--f=l"}, "option '--f=l' is ambiguous; possibilities: '--files-from' '--full-exif'"},
         {{"a", "-j"}, "-j needs a number of threads"},
         {{"a", "--jobs"}, "-j needs a number of threads"},
         {{"-j0", "a"}, "-j takes a whole number from 1 to 256"},

@@ -168,6 +168,50 @@ TEST_F(ExtractCli, HelpAndUsageErrors) {
     EXPECT_EQ(r.out, "FILE\t--help\n\tCould not open the file.\n");
 }
 
+// Option errors in getopt's words, followed by the pointer to the help; a file on the command
+// line that cannot serve is no usage error and gets no such pointer. The help and the version
+// fail when they cannot be written, as coreutils do.
+TEST_F(ExtractCli, OptionErrorsAsGnuToolsGiveThem) {
+    const std::string noIni = (dir_.Path() / "none.ini").string();
+    const std::string noList = (dir_.Path() / "none.txt").string();
+    const std::string tryHelp = "Try 'fennaway-extract --help'.\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string redirect;
+        int status;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"--json=1", "a.jpg"},
+         "",
+         2,
+         "fennaway-extract: option '--json' doesn't allow an argument\n" + tryHelp},
+        {{"a.jpg", "--re"},
+         "",
+         2,
+         "fennaway-extract: option '--re' is ambiguous; possibilities: '--report' "
+         "'--recursive'\n" +
+             tryHelp},
+        {{"--ini", noIni, "a.jpg"},
+         "",
+         2,
+         "fennaway-extract: --ini " + noIni + ": not a readable file\n"},
+        {{"--files-from", noList},
+         "",
+         2,
+         "fennaway-extract: --files-from " + noList + ": No such file or directory\n"},
+        {{"--help"}, " >/dev/full", 1, "fennaway-extract: write error: No space left on device\n"},
+        {{"--version"}, " >&-", 1, "fennaway-extract: write error: Bad file descriptor\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args) + c.redirect);
+        const Result r = Run(c.args, "LC_ALL=C", c.redirect);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
 // Short options bundle, options may follow the files, "--" ends them; the command's own
 // messages and status 2 stay.
 TEST_F(ExtractCli, GnuOptionForms) {
@@ -240,6 +284,76 @@ TEST_F(ExtractCli, FilesFromAList) {
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(r.err.starts_with("fennaway-extract: --files-from " + list + ": ")) << r.err;
     }
+}
+
+// A list entry too long to be a path is refused by its number and the run goes on, without
+// the entry ever held in memory: under a limit far below its size the rows of the photos on
+// either side still come out.
+TEST_F(ExtractCli, ListEntryLongerThanAPath) {
+    Blob blob;
+    blob.ifd0 = {Short(274, 1)};
+    const std::string a = dir_.Write("a.jpg", blob.Build());
+    const std::string ini = dir_.Write("empty.ini", "");
+    const std::string rows = "FILE\t" + a + "\nOrientation:\t1\n\t\n";
+    const std::string list = dir_.Write("list.txt", a + "\n" + std::string(5000, 'x') + "\n" + a);
+    Result r = Run({"--ini", ini, "--files-from", list});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, rows + rows);
+    EXPECT_EQ(r.err, "fennaway-extract: --files-from " + list +
+                         ": entry 2 is longer than a path can be\n");
+
+    // 100 MB of NUL bytes and no line feed, on a pipe. A sanitizer's shadow memory needs more
+    // room than the limit leaves, and its slower reading less of the entry.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const std::string limit;
+    const std::string zeros = "8000000";
+#else
+    const std::string limit = "prlimit --as=64000000 ";
+    const std::string zeros = "100000000";
+#endif
+    runAs_ = "sh -c " +
+             ShellQuote("{ printf '%s\\n' \"$1\"; head -c " + zeros + " /dev/zero; " +
+                        "printf '\\n%s\\n' \"$1\"; } | " + limit +
+                        "\"$0\" --ini \"$2\" -j2 --files-from -") +
+             " ";
+    r = Run({a, ini});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, rows + rows);
+    EXPECT_EQ(r.err, "fennaway-extract: --files-from -: entry 2 is longer than a path can be\n");
+}
+
+// Under a memory limit that leaves room for a few threads' stacks only, -j 64 reads with the
+// threads it could start and gives the output of one thread.
+TEST_F(ExtractCli, ThreadsBeyondTheMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory needs more room than the limit leaves";
+#endif
+    std::string list;
+    for (int i = 0; i < 40; ++i) {
+        Blob blob;
+        blob.ifd0 = {Short(274, static_cast<std::uint16_t>(i))};
+        list += dir_.Write(std::to_string(i) + ".jpg", blob.Build()) + "\n";
+    }
+    const std::string listFile = dir_.Write("list.txt", list);
+    const std::string ini = dir_.Write("empty.ini", "");
+    const Result one = Run({"--ini", ini, "--files-from", listFile});
+    ASSERT_EQ(one.status, 0) << one.err;
+    runAs_ = "prlimit --as=30000000 ";
+    const Result many = Run({"--ini", ini, "-j", "64", "--files-from", listFile});
+    EXPECT_EQ(many.status, 0) << many.err;
+    EXPECT_EQ(many.out, one.out);
+}
+
+// A list whose read fails ends the run as an error, after the rows read before.
+TEST_F(ExtractCli, ListThatCannotBeRead) {
+    Blob blob;
+    blob.ifd0 = {Short(274, 1)};
+    const std::string a = dir_.Write("a.jpg", blob.Build());
+    const Result r = Run({"--ini", dir_.Write("empty.ini", ""), a, "--files-from", "-"}, "LC_ALL=C",
+                         " <" + ShellQuote(dir_.Path().string()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "FILE\t" + a + "\nOrientation:\t1\n\t\n");
+    EXPECT_EQ(r.err, "fennaway-extract: --files-from -: Is a directory\n");
 }
 
 // --no-ini reads without the exif.ini beside the program.

@@ -82,6 +82,24 @@ TEST(CellEscapes, MatchTheRulesByteByByte) {
     }
 }
 
+// A terminal gets C0 controls and DEL as \xHH and the C1 controls as \u00HH; the printable
+// Latin-1 signs next to them stay as they are.
+TEST(TerminalEscapes, ControlsOnlyAndNoMore) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\x1B[2J", "\\x1b[2J"},
+        {"a\x7F\x01", "a\\x7f\\x01"},
+        {"\t\r\n", "\t\r\n"},
+        {"\xC2\x80|\xC2\x9F", "\\u0080|\\u009f"},
+        {"\xC2\xA0|\xC2\xB0|\xC2\xA9|\xC2\xBF", "\xC2\xA0|\xC2\xB0|\xC2\xA9|\xC2\xBF"},
+        {"\xC3\xA9\xC2", "\xC3\xA9\xC2"},
+    };
+    for (const auto& [text, shown] : cases) {
+        std::string out = "x";
+        fennaway::cli::AppendForTerminal(out, text);
+        EXPECT_EQ(out, "x" + shown) << testing::PrintToString(text);
+    }
+}
+
 // The rows of a file are written into room reserved for all of them at once: any entries,
 // however their line breaks, colons and escaped bytes fall, or any message, give the rows
 // that the row rule gives one by one.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 
 namespace {
@@ -21,18 +22,33 @@ std::unique_ptr<PathList> ListOf(const std::string& content, bool nullSeparated)
     return std::make_unique<PathList>(stream, "list", nullSeparated, true);
 }
 
+// What a list gives, a refused entry as "#" and its number.
+Paths ReadAll(PathList& list) {
+    Paths got;
+    std::string name;
+    for (;;) {
+        const PathList::Read read = list.Next(name);
+        if (read == PathList::Read::End)
+            return got;
+        got.push_back(read == PathList::Read::Name ? name : "#" + std::to_string(list.Entry()));
+    }
+}
+
 Paths Drain(const CliOptions& options, std::vector<std::unique_ptr<PathList>> lists,
             Paths* failures = nullptr) {
-    PathSource source(options, std::move(lists), [&](const std::string& what, const std::string&) {
-        if (failures)
-            failures->push_back(what);
-    });
+    PathSource source(options, std::move(lists),
+                      [&](const std::string& what, const std::string& message) {
+                          if (failures)
+                              failures->push_back(what + ": " + message);
+                      });
     Paths paths;
     std::string path;
     while (source.Next(path))
         paths.push_back(path);
     return paths;
 }
+
+const std::string kLongest(4095, 'p');
 
 TEST(PathList, NamesOfALine) {
     struct Case {
@@ -49,17 +65,37 @@ TEST(PathList, NamesOfALine) {
         {std::string("a\nb.jpg\0c\tx.jpg\0\0", 17), true, {"a\nb.jpg", "c\tx.jpg"}},
         {std::string("x\0y", 3), true, {"x", "y"}},
         {std::string("a\0b\n", 4), false, {std::string("a\0b", 3)}}, // read as it stands
+        // A path holds at most 4095 bytes; a longer entry is refused by its number, empty
+        // entries counted, and the list goes on after it.
+        {"a\n" + kLongest + "\nb", false, {"a", kLongest, "b"}},
+        {"a\n\n" + kLongest + "x\nb\n", false, {"a", "#3", "b"}},
+        {kLongest + "\r\nb", false, {"#1", "b"}}, // the CR is part of the entry
+        {kLongest + "xx", false, {"#1"}},         // no separator after it
+        {std::string(100000, '\0') + "\na", false, {"#1", "a"}},
+        {kLongest + '\0' + kLongest + "x" + '\0' + "c", true, {kLongest, "#2", "c"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.content));
+        SCOPED_TRACE(testing::PrintToString(c.content.substr(0, 20)));
         auto list = ListOf(c.content, c.nullSeparated);
-        Paths names;
-        std::string name;
-        while (list->Next(name))
-            names.push_back(name);
-        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(ReadAll(*list), c.names);
         EXPECT_EQ(list->Error(), "");
     }
+}
+
+// A list whose read fails (here a folder given as standard input) is no complete list: the
+// source names it and why.
+TEST(PathList, ReadErrorIsRecorded) {
+    TempDir dir;
+    std::FILE* folder = fdopen(::open(dir.Path().c_str(), O_RDONLY), "rb");
+    ASSERT_NE(folder, nullptr);
+    std::vector<std::unique_ptr<PathList>> lists;
+    lists.push_back(std::make_unique<PathList>(folder, "-", false, true));
+    lists.push_back(ListOf("after.jpg\n", false));
+    CliOptions options;
+    options.inputs = {"first.jpg"};
+    Paths failures;
+    EXPECT_EQ(Drain(options, std::move(lists), &failures), (Paths{"first.jpg", "after.jpg"}));
+    EXPECT_EQ(failures, (Paths{"--files-from -: Is a directory"}));
 }
 
 TEST(PathList, OpenRefusesWhatIsNoList) {

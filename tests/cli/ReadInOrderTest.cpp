@@ -2,9 +2,12 @@
 #include "../exif/ExifFixture.h"
 #include "../exif/ReaderHelpers.h"
 #include "rows/ResultRows.h"
+#include "support/Gate.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -135,6 +138,31 @@ TEST(ReadInOrder, AnErrorInTheConsumerStopsTheRun) {
                      std::runtime_error);
         EXPECT_EQ(handed, 40u);
     }
+}
+
+// Running out of memory in a worker ends the run on the calling thread, with the results in
+// order up to where it struck, instead of ending the program from the worker. One worker's
+// reader is held until the other's has failed, so both have taken a batch.
+TEST(ReadInOrder, AnErrorInAWorkerReachesTheCaller) {
+    TempDir dir;
+    const std::vector<std::string> paths = MakeFiles(dir, 60);
+    fennaway::testing::Gate gate(std::chrono::seconds(20));
+    gate.Hold("first reader");
+    std::atomic<int> readers = 0;
+    const auto makeReader = [&] {
+        if (++readers == 1) {
+            gate.Pass("first reader");
+            return MakeReader();
+        }
+        gate.Release("first reader");
+        throw std::bad_alloc();
+    };
+    std::vector<std::string> got;
+    EXPECT_THROW(ReadInOrder(paths, 2, makeReader, [&](FileResult& r) { got.push_back(r.path); }),
+                 std::bad_alloc);
+    EXPECT_FALSE(gate.GaveUp());
+    ASSERT_LT(got.size(), paths.size());
+    EXPECT_EQ(got, std::vector<std::string>(paths.begin(), paths.begin() + got.size()));
 }
 
 } // namespace
