@@ -83,8 +83,7 @@ TEST(ResultRows, Outcomes) {
         // A photo's own text cannot pose as the tags the camera wrote.
         {"ValueLinesLookingLikeTags",
          {"",
-          {{"ImageDescription:",
-            "sunset\r\nMake: Evil\r\nDateTimeOriginal: 1999:01:01 00:00:00"},
+          {{"ImageDescription:", "sunset\r\nMake: Evil\r\nDateTimeOriginal: 1999:01:01 00:00:00"},
            {"Make:", "Canon"}}},
          {{"ImageDescription:", "sunset"},
           {"", "Make: Evil"},
