@@ -50,31 +50,33 @@ const parseback::Json* Member(const parseback::Json& object, std::string_view ke
 }
 
 // The rows the reader's records give, built here from their listing (every entry as its
-// name, ": ", its text and CR LF, or the message): each line split at its first ":", one
-// character skipped after it, lines of unnamed entries ("Tag #") left out, the final line
-// break a separator.
+// name, ": ", its text and CR LF, or the message): the first line of each entry split at its
+// first ":", one character skipped after it, unless the entry is unnamed ("Tag #"); every
+// further line whole under an empty Tag cell; the final line break a separator.
 std::vector<ResultRow> ExpectedRows(const cli::FileResult& r, const exif::ExifReader& reader) {
     std::string listing(reader.Message());
+    std::vector<std::size_t> entryStarts; // where each entry's first line starts
     reader.ForEachEntry([&](std::string_view tag, std::string_view text) {
+        entryStarts.push_back(listing.size());
         listing.append(tag).append(" ").append(text).append("\r\n");
     });
     std::vector<ResultRow> rows{{"FILE", r.path}};
     std::size_t at = 0;
+    std::size_t entry = 0;
     while (!listing.empty()) {
         std::size_t end = listing.find("\r\n", at);
         const std::string line = listing.substr(at, end == std::string::npos ? end : end - at);
-        if (line.rfind("Tag #", 0) != 0) {
+        const bool opensEntry = entry < entryStarts.size() && entryStarts[entry] == at;
+        if (opensEntry)
+            ++entry;
+        if (!opensEntry) {
+            rows.push_back({"", line});
+        } else if (line.rfind("Tag #", 0) != 0) {
             const std::size_t colon = line.find(':');
-            if (colon == std::string::npos) {
-                rows.push_back({"", line});
-            } else {
-                std::size_t value = colon + 2;
-                while (value < line.size() &&
-                       (static_cast<unsigned char>(line[value]) & 0xC0) == 0x80)
-                    ++value;
-                rows.push_back(
-                    {line.substr(0, colon + 1), line.substr(std::min(value, line.size()))});
-            }
+            std::size_t value = colon + 2;
+            while (value < line.size() && (static_cast<unsigned char>(line[value]) & 0xC0) == 0x80)
+                ++value;
+            rows.push_back({line.substr(0, colon + 1), line.substr(std::min(value, line.size()))});
         }
         if (end == std::string::npos)
             break;

@@ -15,6 +15,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -37,9 +38,10 @@ empty row; a file without EXIF data, or one that cannot be read, gives a message
 row instead of the tags. Inside a cell a backslash is written \\, a tab \t, a
 carriage return \r and a line feed \n, so every row stays on one line.
 
-A file that cannot be read (missing, damaged, a folder, or its bytes refused)
-also gets the reason on standard error (its name escaped as above), the same text
-as the CSV value and the JSON error, and the run goes on with the next file.
+A file that cannot be read (missing, empty, not a regular file, damaged, a
+folder, or its bytes refused) also gets the reason on standard error (its name
+escaped as above), the same text as the CSV value and the JSON error, and the run
+goes on with the next file.
 
 Numbers such as 2.8 use the decimal separator of the locale (LC_ALL, LC_NUMERIC,
 LANG), as the window does; LC_ALL=C gives ".". --csv and --json always use ".",
@@ -63,7 +65,9 @@ Output (one of):
 Options:
   --full-exif  find the Exif segment by walking the JPEG's markers and read all
                of it (at most 64 KiB), not only the first 4096 bytes of the
-               file; a file without such a segment is read as without it
+               file; a file without such a segment is read as without it.
+               Without it, a JPEG longer than 4096 bytes that shows no EXIF
+               data in them gets a hint on standard error
   --ini PATH   restyle values with this exif.ini (default: exif.ini beside
                this program, if there is one)
   --no-ini     read without any exif.ini
@@ -104,8 +108,6 @@ std::string ProgramFolder(const char* argv0) {
     return exe.parent_path().string();
 }
 
-constexpr const char* kFolderMessage = "is a folder (use -r to read the files in it)";
-
 // A line on standard error, its control characters escaped when that is a terminal.
 void PrintError(const std::string& line) {
     static const bool terminal = ::isatty(STDERR_FILENO) == 1;
@@ -117,6 +119,18 @@ void PrintError(const std::string& line) {
     cli::AppendForTerminal(shown, line);
     std::fputs(shown.c_str(), stderr);
 }
+
+// A line about one file on standard error, its name escaped as in the rows.
+void PrintFileLine(const std::string& path, std::string_view what) {
+    std::string message = "fennaway-extract: ";
+    cli::AppendEscapedCell(message, path);
+    message.append(": ").append(what).push_back('\n');
+    PrintError(message);
+}
+
+// After a JPEG without EXIF data in the bytes that were read.
+constexpr std::string_view kFurtherOnHint =
+    "no EXIF data in the first 4096 bytes (use --full-exif to read further)";
 
 int Usage(const std::string& message) {
     PrintError("fennaway-extract: " + message + "\nTry 'fennaway-extract --help'.\n");
@@ -162,11 +176,6 @@ void WriteRowsMade(cli::OutputFormat& format, cli::OutputSink& out) {
 
 bool IsReadableFile(const std::string& path) {
     return exif::RegularFileStamp(path).has_value() && ::access(path.c_str(), R_OK) == 0;
-}
-
-bool IsDirectory(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_directory(path, ec);
 }
 
 int Extract(int argc, char** argv) {
@@ -242,10 +251,6 @@ int Extract(int argc, char** argv) {
     try {
         format->Begin(out.Buffer());
         cli::ReadInOrder(next, options.jobs, makeReader, [&](cli::FileResult& result) {
-            // Only a path that gave no bytes can be a folder: no look at the others.
-            if (result.state == exif::ParseState::Failed && result.error == exif::kFileNotFound &&
-                IsDirectory(result.path))
-                result.error = kFolderMessage;
             const std::size_t wholeFiles = out.Buffer().size();
             try {
                 format->File(result, out.Buffer());
@@ -257,10 +262,11 @@ int Extract(int argc, char** argv) {
                 anyFailed = true;
                 // The error follows the rows it belongs to on a terminal.
                 out.Flush(true);
-                std::string message = "fennaway-extract: ";
-                cli::AppendEscapedCell(message, result.path);
-                message += ": " + result.error + '\n';
-                PrintError(message);
+                PrintFileLine(result.path, result.error);
+            } else if (!options.fullExif && result.state == exif::ParseState::NotExif &&
+                       result.jpegReadInPart) {
+                out.Flush(true);
+                PrintFileLine(result.path, kFurtherOnHint);
             }
             out.Flush();
         });

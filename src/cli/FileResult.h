@@ -16,6 +16,8 @@ struct FileResult {
     exif::ParseState state = exif::ParseState::Parsed;
     std::string message; // empty for a parsed file
     std::string error;   // empty unless the read failed or the file's bytes were refused
+    // A JPEG of which only the first bytes were read: its Exif data may lie further on.
+    bool jpegReadInPart = false;
 
     // A file whose bytes were refused lists as "not in EXIF format", yet was not read.
     bool Failed() const { return state == exif::ParseState::Failed || !error.empty(); }
@@ -34,9 +36,14 @@ inline std::string_view EntryName(std::string_view tag) {
     return tag.substr(0, tag.empty() ? 0 : tag.size() - 1);
 }
 
+// What the command says of a path given as a file that is a folder.
+inline constexpr std::string_view kFolderMessage = "is a folder (use -r to read the files in it)";
+
 // Fills `result` with what `reader` holds after reading its path: state, entries, message
-// and, unless `result.error` already says why the read failed, a refusal. The strings keep
-// their room, so a result filled again allocates little.
+// and, unless `result.error` already says why the read failed, a refusal. For a file that
+// gave no bytes the error says why in the command's words ("not a regular file", "the file is
+// empty", the system's words), where the reader's failure says "File not found." for all.
+// The strings keep their room, so a result filled again allocates little.
 void TakeReaderOutcome(FileResult& result, const exif::ExifReader& reader);
 
 } // namespace fennaway::cli

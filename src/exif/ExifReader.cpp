@@ -46,6 +46,7 @@ std::optional<ExifError> ExifReader::Read(const FileWindow& read) {
 
 std::optional<ExifError> ExifReader::ReadBytes(std::span<const std::uint8_t> bytes) {
     refusal_.clear();
+    start_ = {};
     return Parse(bytes.first(std::min(bytes.size(), kWindowSize)));
 }
 
@@ -58,8 +59,9 @@ std::optional<std::optional<ExifError>> ExifReader::ReadWholeSegment(const std::
     for (;;) {
         head_.resize(size);
         std::size_t got = 0;
+        std::int64_t fileSize = 0;
         int error = 0;
-        if (ReadFileStart(path, head_, got, error) != StartRead::Read)
+        if (ReadFileStart(path, head_, got, fileSize, error) != StartRead::Read)
             return std::nullopt; // the 4096-byte read says what is wrong
         const SegmentSearch found = FindExifSegment({head_.data(), got}, got < size);
         if (found.outcome == SegmentSearch::Outcome::NeedMore && size < kMostRead) {
@@ -69,6 +71,7 @@ std::optional<std::optional<ExifError>> ExifReader::ReadWholeSegment(const std::
         if (found.outcome != SegmentSearch::Outcome::Found)
             return std::nullopt;
         refusal_.clear();
+        start_ = {};
         return Parse(
             std::span<const std::uint8_t>(head_).subspan(static_cast<std::size_t>(found.offset),
                                                          static_cast<std::size_t>(found.length)),
@@ -101,8 +104,14 @@ std::span<const std::uint8_t> ExifReader::WindowOf(const FileWindow& read) {
     // Present but locked or refused: filler that holds no marker.
     static constexpr std::array<std::uint8_t, kWindowSize> kUnreadable{};
     refusal_.clear();
+    start_ = {read.result, read.error,
+              read.result == StartRead::Read && read.size >= 2 && read.bytes[0] == 0xFF &&
+                  read.bytes[1] == 0xD8 && read.fileSize > static_cast<std::int64_t>(read.size)};
     switch (read.result) {
-    case StartRead::NotRegular: // no length: a missing file, a folder, a FIFO, a device
+    case StartRead::Missing: // no bytes: the window says "File not found." for each
+    case StartRead::Folder:
+    case StartRead::NotRegular:
+    case StartRead::Empty:
         return {};
     case StartRead::Unreadable:
         refusal_ = read.error != 0 ? std::error_code(read.error, std::generic_category()).message()

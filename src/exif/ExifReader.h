@@ -92,6 +92,16 @@ public:
     // Why the last file's bytes could not be read although the file is there (as "Permission
     // denied"); empty otherwise. The state is then NotExif, as the window shows such a file.
     const std::string& ReadRefusal() const { return refusal_; }
+    // How the last read found its file: for a file that gave no bytes why not (the window's
+    // "File not found." covers them all), with the system's error number where it gave one.
+    struct FileStart {
+        StartRead result = StartRead::Read; // Read for bytes in memory
+        int error = 0;
+        // A JPEG (it starts FF D8) longer than the bytes the read looked at: data it did not
+        // find may lie further on.
+        bool jpegReadInPart = false;
+    };
+    const FileStart& LastFileStart() const { return start_; }
 
     const std::string& IniPath() const { return ini_.Path(); }
     // Where the reader learns that exif.ini changed; without one it looks at the file for
@@ -124,6 +134,7 @@ private:
     std::optional<std::optional<ExifError>> ReadWholeSegment(const std::string& path);
 
     std::string refusal_;
+    FileStart start_;
     bool intel_ = false;
     ParseState state_ = ParseState::Parsed;
 

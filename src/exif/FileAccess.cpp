@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #else
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -35,22 +36,40 @@ FileStamp StampOf(const struct stat& st) {
                      Nanoseconds(st.st_ctim)};
 }
 
+// What a path that is not a regular file is.
+StartRead KindOf(const struct stat& st) {
+    return S_ISDIR(st.st_mode) ? StartRead::Folder : StartRead::NotRegular;
+}
+
 // Opens `path` only when it is a regular file now, and confirms the type on the descriptor.
-int OpenRegular(const std::string& path, struct stat& st, bool& regular) {
-    regular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    if (!regular)
+// Where it gives no descriptor, `kind` says why, with the system's error number in `error`
+// where it gave one; both come from the calls made anyway, so knowing costs nothing.
+int OpenRegular(const std::string& path, struct stat& st, StartRead& kind, int& error) {
+    error = 0;
+    if (::stat(path.c_str(), &st) != 0) {
+        error = errno;
+        kind = StartRead::Missing;
         return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        kind = KindOf(st);
+        return -1;
+    }
     int fd;
     do {
         fd = ::open(path.c_str(), kOpenFlags);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    if (fd < 0) {
+        error = errno;
+        kind = StartRead::Unreadable;
         return -1;
+    }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        regular = false;
+        kind = KindOf(st);
         ::close(fd);
         return -1;
     }
+    kind = StartRead::Read;
     return fd;
 }
 
@@ -86,21 +105,19 @@ std::optional<FileStamp> RegularFileStamp(const std::string& path) {
 }
 
 StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer, std::size_t& got,
-                        int& error) {
+                        std::int64_t& fileSize, int& error) {
     got = 0;
-    error = 0;
+    fileSize = 0;
     struct stat st;
-    bool regular = false;
-    const int fd = OpenRegular(path, st, regular);
-    if (!regular || (fd >= 0 && st.st_size == 0)) {
-        if (fd >= 0)
-            ::close(fd);
-        return StartRead::NotRegular;
+    StartRead kind;
+    const int fd = OpenRegular(path, st, kind, error);
+    if (fd < 0)
+        return kind == StartRead::Unreadable && st.st_size == 0 ? StartRead::Empty : kind;
+    if (st.st_size == 0) {
+        ::close(fd);
+        return StartRead::Empty;
     }
-    if (fd < 0) {
-        error = errno;
-        return st.st_size == 0 ? StartRead::NotRegular : StartRead::Unreadable;
-    }
+    fileSize = st.st_size;
     const bool ok = ReadFull(fd, buffer.data(), buffer.size(), got, st.st_size);
     if (!ok)
         error = errno;
@@ -110,8 +127,9 @@ StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer,
 
 std::optional<std::string> ReadRegularFile(const std::string& path, FileStamp& stamp) {
     struct stat st;
-    bool regular = false;
-    const int fd = OpenRegular(path, st, regular);
+    StartRead kind;
+    int error;
+    const int fd = OpenRegular(path, st, kind, error);
     if (fd < 0)
         return std::nullopt;
     stamp = StampOf(st);
@@ -151,12 +169,22 @@ std::optional<FileStamp> RegularFileStamp(const std::string& path) {
 }
 
 StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer, std::size_t& got,
-                        int& error) {
+                        std::int64_t& fileSize, int& error) {
     got = 0;
+    fileSize = 0;
     error = 0;
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found ||
+        status.type() == std::filesystem::file_type::none) {
+        error = ec ? ec.value() : ENOENT;
+        return StartRead::Missing;
+    }
+    if (!std::filesystem::is_regular_file(status))
+        return std::filesystem::is_directory(status) ? StartRead::Folder : StartRead::NotRegular;
     const auto stamp = RegularFileStamp(path);
     if (!stamp || stamp->size == 0)
-        return StartRead::NotRegular;
+        return StartRead::Empty;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return StartRead::Unreadable;
@@ -164,6 +192,7 @@ StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer,
     if (in.bad())
         return StartRead::Unreadable;
     got = static_cast<std::size_t>(in.gcount());
+    fileSize = stamp->size;
     return StartRead::Read;
 }
 
@@ -184,7 +213,7 @@ std::optional<std::string> ReadRegularFile(const std::string& path, FileStamp& s
 #endif
 
 void ReadFileWindow(const std::string& path, FileWindow& window) {
-    window.result = ReadFileStart(path, window.bytes, window.size, window.error);
+    window.result = ReadFileStart(path, window.bytes, window.size, window.fileSize, window.error);
 }
 
 } // namespace fennaway::exif

@@ -23,27 +23,33 @@ struct FileStamp {
 // The stamp of a regular file, links followed; none for anything else or a missing path.
 std::optional<FileStamp> RegularFileStamp(const std::string& path);
 
+// How the start of a file was read. Only Read and Unreadable opened the file.
 enum class StartRead {
-    NotRegular, // missing, empty, or not a regular file: never opened
+    Missing, // no such path, or one the system cannot follow (a link loop, a name too long)
+    Folder,
+    NotRegular, // a FIFO, a device, a socket: never opened, so never blocks
+    Empty,      // a regular file of no bytes (kernel files such as /proc/self/status too)
     Unreadable, // a regular file that could not be opened or read
     Read,
 };
 
 // Reads up to buffer.size() bytes from the start of a regular file into `buffer`; `got`
-// receives the count and, for an Unreadable file, `error` the system's error number (0 where
+// receives the count, `fileSize` the file's size as it was opened (0 where it was not) and
+// `error` the system's error number where the system gave one (Missing, Unreadable; 0 where
 // none is known). FIFOs and devices are never opened, so this never blocks and opening has no
 // side effect.
 StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer, std::size_t& got,
-                        int& error);
+                        std::int64_t& fileSize, int& error);
 
 // The most the reader looks at of an image: its first bytes.
 constexpr std::size_t kWindowSize = 4096;
 
 // One file's first bytes as ReadFileWindow found them.
 struct FileWindow {
-    StartRead result = StartRead::NotRegular;
-    std::size_t size = 0; // bytes read
-    int error = 0;        // the system's error number where Unreadable, 0 where none is known
+    StartRead result = StartRead::Missing;
+    std::size_t size = 0;      // bytes read
+    std::int64_t fileSize = 0; // the file's size, which may be more than was read
+    int error = 0;             // the system's error number where it gave one, else 0
     std::array<std::uint8_t, kWindowSize> bytes;
 };
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "shared/Utf8.h"
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,23 +16,16 @@ struct ResultRow {
     bool operator==(const ResultRow&) const = default;
 };
 
-// Whether an entry, or a line of a value, starting so becomes a row: unnamed entries
-// ("Tag #...") never show.
-inline bool IsShownEntry(std::string_view tagOrLine) {
-    return !tagOrLine.starts_with("Tag #");
+// Whether an entry becomes a row: unnamed entries ("Tag #...") never show.
+inline bool IsShownEntry(std::string_view tag) {
+    return !tag.starts_with("Tag #");
 }
 
-// How a line after a line break (CR LF) inside a value becomes a row: up to and with its first
-// ":" is the Tag cell, the Value cell starts one character after that (the blank of ": "); a
-// line without ":" is all Value; a line that starts "Tag #" gives no row.
+// How a line after a line break (CR LF) inside a value becomes a row: the whole line as the
+// Value cell under an empty Tag cell. Splitting it at a ":" would let a photo's own text
+// ("Make: Evil") pose as a tag the camera wrote.
 template <typename OnRow> void ContinuationRow(std::string_view line, OnRow&& onRow) {
-    if (!IsShownEntry(line))
-        return;
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos)
-        onRow(std::string_view(), line);
-    else
-        onRow(line.substr(0, colon + 1), line.substr(AfterNextChar(line, colon + 1)));
+    onRow(std::string_view(), line);
 }
 
 // The rows of one entry: the first line of its text under its Tag cell ("Make:") unless the

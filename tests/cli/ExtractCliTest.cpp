@@ -15,8 +15,8 @@ namespace {
 
 using namespace fixture;
 using extractcli::ExtractCli;
-using fennaway::testing::ShellQuote;
 using extractcli::Result;
+using fennaway::testing::ShellQuote;
 
 TEST_F(ExtractCli, RowsOfEveryKindOfFile) {
     Blob blob;
@@ -57,7 +57,7 @@ TEST_F(ExtractCli, RowsOfEveryKindOfFile) {
                          ": File not found.\n"
                          "fennaway-extract: " +
                          empty +
-                         ": File not found.\n"
+                         ": the file is empty\n"
                          "fennaway-extract: " +
                          damaged + ": Unknown value type 13.\n");
 }
@@ -76,7 +76,7 @@ TEST_F(ExtractCli, FilesThatAreNotRegularFiles) {
     const Result r = Run({"--ini", dir_.Write("empty.ini", ""), photo, fifo, photo});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, rows + "FILE\t" + fifo + "\n\tCould not open the file.\n" + rows);
-    EXPECT_EQ(r.err, "fennaway-extract: " + fifo + ": File not found.\n");
+    EXPECT_EQ(r.err, "fennaway-extract: " + fifo + ": not a regular file\n");
 
     // A copy of the program in a folder of its own, so exif.ini beside it can be anything.
     const auto program = dir_.Path() / "program";
@@ -104,6 +104,60 @@ TEST_F(ExtractCli, FilesThatAreNotRegularFiles) {
         EXPECT_NE(named.err.find("not a readable file"), std::string::npos) << named.err;
     }
     exe_ = installed;
+}
+
+// A file that gives no bytes says why, in the same words on standard error, as the CSV value
+// and as the JSON error; its row stays the window's.
+TEST_F(ExtractCli, WhyAFileGaveNoBytes) {
+    const std::filesystem::path d = dir_.Path();
+    const std::string fifo = (d / "pipe.jpg").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string loop = (d / "loop.jpg").string();
+    std::filesystem::create_symlink(loop, loop);
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {fifo, "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {dir_.Write("empty.jpg", ""), "the file is empty"},
+        {"/proc/self/status", "the file is empty"},
+        {loop, "Too many levels of symbolic links"},
+        {(d / std::string(300, 'n')).string(), "File name too long"},
+        {(d / "missing.jpg").string(), "File not found."},
+    };
+    std::vector<std::string> args{"--no-ini"};
+    std::string rows, csv = "file,tag,value\r\n", json, err;
+    for (const Case& c : cases) {
+        args.push_back(c.path);
+        rows += "FILE\t" + c.path + "\n\tCould not open the file.\n";
+        csv += c.path + ",," + c.reason + "\r\n";
+        json += "{\"file\": \"" + c.path +
+                "\", \"state\": \"Failed\", \"tags\": [], \"error\": \"" + c.reason + "\"}\n";
+        err += "fennaway-extract: " + c.path + ": " + c.reason + "\n";
+    }
+    for (const auto& [mode, out] :
+         {std::pair<std::string, std::string>{"", rows}, {"--csv", csv}, {"--json", json}}) {
+        SCOPED_TRACE(mode);
+        std::vector<std::string> modeArgs = args;
+        if (!mode.empty())
+            modeArgs.insert(modeArgs.begin(), mode);
+        const Result r = Run(modeArgs);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, out);
+        EXPECT_EQ(r.err, err);
+    }
+
+    // A FIFO that -r finds in a folder: the same reason in its record as on standard error.
+    const std::filesystem::path folder = d / "walked";
+    std::filesystem::create_directory(folder);
+    const std::string walkedFifo = (folder / "pipe.jpg").string();
+    ASSERT_EQ(mkfifo(walkedFifo.c_str(), 0600), 0);
+    const Result walked = Run({"--csv", "-r", folder.string()});
+    EXPECT_EQ(walked.status, 1);
+    EXPECT_EQ(walked.out, "file,tag,value\r\n" + walkedFifo + ",,not a regular file\r\n");
+    EXPECT_EQ(walked.err, "fennaway-extract: " + walkedFifo + ": not a regular file\n");
 }
 
 // Error lines escape the file name as the rows do; a failed write says so and exits 1.
@@ -408,9 +462,9 @@ TEST_F(ExtractCli, JobsGiveTheOutputOfOneThread) {
 
 namespace {
 
-// A JPEG whose Exif segment follows an XMP segment that fills the first 4096 bytes: only
-// --full-exif finds it.
-TEST_F(ExtractCli, FullExifFindsTheSegmentAfterXmp) {
+// A JPEG whose Exif segment (Make: Canon) follows an XMP segment that fills the first 4096
+// bytes.
+std::string JpegWithExifAfterXmp() {
     Blob blob;
     blob.prefix.clear();
     blob.ifd0 = {Ascii(271, "Canon")};
@@ -425,11 +479,52 @@ TEST_F(ExtractCli, FullExifFindsTheSegmentAfterXmp) {
     jpeg += static_cast<char>((exif.size() + 2) & 0xFF);
     jpeg.append(exif.begin(), exif.end());
     jpeg += std::string("\xFF\xDA\x00\x02", 4) + std::string(100, 'i');
-    const std::string file = dir_.Write("xmp.jpg", jpeg);
+    return jpeg;
+}
+
+// Only --full-exif finds a segment past the first 4096 bytes.
+TEST_F(ExtractCli, FullExifFindsTheSegmentAfterXmp) {
+    const std::string file = dir_.Write("xmp.jpg", JpegWithExifAfterXmp());
     const std::string ini = dir_.Write("empty.ini", "");
     EXPECT_EQ(Run({"--ini", ini, file}).out, "FILE\t" + file + "\n\tFile is not in EXIF format.\n");
     EXPECT_EQ(Run({"--full-exif", "--ini", ini, file}).out,
               "FILE\t" + file + "\nMake:\tCanon\n\t\n");
+}
+
+// A JPEG longer than the 4096 bytes read, without EXIF data in them, gets a hint on standard
+// error; the rows and the exit status stay those of a file without EXIF data.
+TEST_F(ExtractCli, HintThatFullExifReadsFurther) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool hint;
+    };
+    const std::string jpegStart = "\xFF\xD8";
+    const Case cases[] = {
+        {"xmp.jpg", JpegWithExifAfterXmp(), true},
+        {"just-longer.jpg", jpegStart + std::string(4095, 'x'), true},
+        {"all-read.jpg", jpegStart + std::string(4094, 'x'), false},
+        {"not-a-jpeg.jpg", std::string(5000, 'x'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir_.Write(c.name, c.bytes);
+        const std::string hint =
+            c.hint
+                ? "fennaway-extract: " + file +
+                      ": no EXIF data in the first 4096 bytes (use --full-exif to read further)\n"
+                : "";
+        const Result rows = Run({"--no-ini", file});
+        EXPECT_EQ(rows.status, 0);
+        EXPECT_EQ(rows.out, "FILE\t" + file + "\n\tFile is not in EXIF format.\n");
+        EXPECT_EQ(rows.err, hint);
+        const Result csv = Run({"--csv", "--no-ini", file});
+        EXPECT_EQ(csv.status, 0);
+        EXPECT_EQ(csv.err, hint);
+        const Result full = Run({"--full-exif", "--no-ini", file});
+        EXPECT_EQ(full.status, 0);
+        EXPECT_EQ(full.err, "");
+    }
 }
 
 } // namespace

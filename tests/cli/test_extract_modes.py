@@ -129,7 +129,8 @@ def line_break_photo(folder, values):
 
 def test_values_with_line_breaks_stay_whole():
     """A value holding CR LF, LF and colons is one tag in CSV and JSON: no forged tag, no
-    value cut short. The rows split it, as the window does."""
+    value cut short. The rows give its further lines whole under an empty Tag cell, as the
+    window does, so none poses as a tag."""
     forged = "Holiday\r\nDateTimeOriginal: 1999:01:01 00:00:00"
     quoted = 'a,b "q"\nline2\r\nline3'
     with tempfile.TemporaryDirectory() as d:
@@ -147,7 +148,9 @@ def test_values_with_line_breaks_stay_whole():
         assert values["Make"] == [quoted], values
         assert values["DateTimeOriginal"] == [truth["DateTimeOriginal"]], values
         code, out, _ = run(photo)
-        assert ("DateTimeOriginal:", "1999:01:01 00:00:00") in rows(out)  # the window's rule
+        shown = rows(out)
+        assert ("", "DateTimeOriginal: 1999:01:01 00:00:00") in shown  # the window's rule
+        assert ("DateTimeOriginal:", "1999:01:01 00:00:00") not in shown, shown
 
 
 def test_csv_lines_end_in_cr_lf():

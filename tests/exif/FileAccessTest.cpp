@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -44,7 +45,8 @@ std::string Pattern(std::size_t size) {
     return text;
 }
 
-// Only a regular file with content is read, links followed; nothing else is ever opened.
+// Only a regular file with content is read, links followed; nothing else is ever opened, and
+// what it is instead is told apart, with the system's reason where it gave one.
 TEST_F(FileAccess, WhatIsReadAndWhatIsNot) {
     const std::string small = Pattern(10), large = Pattern(kWindowSize + 100);
     Write("small.jpg", small);
@@ -53,21 +55,27 @@ TEST_F(FileAccess, WhatIsReadAndWhatIsNot) {
     std::filesystem::create_directory(Path("folder"));
     std::filesystem::create_symlink(Path("small.jpg"), Path("link.jpg"));
     std::filesystem::create_symlink(Path("missing.jpg"), Path("dangling.jpg"));
+    std::filesystem::create_symlink(Path("loop.jpg"), Path("loop.jpg"));
     ASSERT_EQ(::mkfifo(Path("pipe.jpg").c_str(), 0600), 0);
 
     struct Case {
         std::string name;
         StartRead result;
         std::string bytes;
+        std::int64_t fileSize = 0;
+        int error = 0;
     } const cases[] = {
-        {"small.jpg", StartRead::Read, small},
-        {"link.jpg", StartRead::Read, small},
-        {"large.jpg", StartRead::Read, large.substr(0, kWindowSize)},
-        {"empty.jpg", StartRead::NotRegular, ""},
-        {"folder", StartRead::NotRegular, ""},
+        {"small.jpg", StartRead::Read, small, 10},
+        {"link.jpg", StartRead::Read, small, 10},
+        {"large.jpg", StartRead::Read, large.substr(0, kWindowSize), kWindowSize + 100},
+        {"empty.jpg", StartRead::Empty, ""},
+        {"folder", StartRead::Folder, ""},
         {"pipe.jpg", StartRead::NotRegular, ""}, // would block if opened
-        {"dangling.jpg", StartRead::NotRegular, ""},
-        {"missing.jpg", StartRead::NotRegular, ""},
+        {"/dev/null", StartRead::NotRegular, ""},
+        {"dangling.jpg", StartRead::Missing, "", 0, ENOENT},
+        {"missing.jpg", StartRead::Missing, "", 0, ENOENT},
+        {"loop.jpg", StartRead::Missing, "", 0, ELOOP},
+        {std::string(300, 'n'), StartRead::Missing, "", 0, ENAMETOOLONG},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,10 +84,11 @@ TEST_F(FileAccess, WhatIsReadAndWhatIsNot) {
         EXPECT_EQ(window.result, c.result);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(window.bytes.data()), window.size),
                   c.bytes);
+        EXPECT_EQ(window.fileSize, c.fileSize);
+        EXPECT_EQ(window.error, c.error);
         FileStamp stamp;
         const auto whole = ReadRegularFile(Path(c.name), stamp);
-        const bool regular = c.name != "folder" && c.name != "pipe.jpg" &&
-                             c.name != "dangling.jpg" && c.name != "missing.jpg";
+        const bool regular = c.result == StartRead::Read || c.result == StartRead::Empty;
         EXPECT_EQ(whole.has_value(), regular);
         EXPECT_EQ(RegularFileStamp(Path(c.name)).has_value(), regular);
     }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 
@@ -16,6 +17,7 @@
 namespace {
 
 using namespace fixture;
+using fennaway::exif::StartRead;
 
 std::string ErrorOf(const std::function<void()>& f, int* number = nullptr,
                     std::string* source = nullptr) {
@@ -119,7 +121,8 @@ TEST(Reader, StatesFollowTheLastFile) {
 }
 
 // Only regular files are read: anything else has no length, like a folder, and is never
-// opened (a device may act on being opened).
+// opened (a device may act on being opened). The window says "File not found." for all of
+// them; what each was stays beside it, for the command to say.
 TEST(Reader, NonRegularFilesAreNotFound) {
     TempDir dir;
     const std::string exif = dir.Write("a.jpg", MakeModel());
@@ -127,19 +130,39 @@ TEST(Reader, NonRegularFilesAreNotFound) {
     std::filesystem::create_directory_symlink("/dev", d / "dev-link");
     std::filesystem::create_symlink("/dev/zero", d / "zero-link.jpg");
     std::filesystem::create_symlink(d / "a.jpg", d / "good-link.jpg");
+    std::filesystem::create_symlink(d / "loop.jpg", d / "loop.jpg");
+    ASSERT_EQ(::mkfifo((d / "pipe.jpg").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        StartRead kind;
+        int error = 0;
+    } const cases[] = {
+        {"/dev/zero", StartRead::NotRegular},
+        {"/dev/null", StartRead::NotRegular},
+        {(d / "zero-link.jpg").string(), StartRead::NotRegular},
+        {(d / "pipe.jpg").string(), StartRead::NotRegular},
+        {(d / "dev-link").string(), StartRead::Folder},
+        {dir.Write("empty.jpg", ""), StartRead::Empty},
+        {"/proc/self/status", StartRead::Empty},
+        {(d / "loop.jpg").string(), StartRead::Missing, ELOOP},
+        {(d / std::string(300, 'n')).string(), StartRead::Missing, ENAMETOOLONG},
+        {(d / "missing.jpg").string(), StartRead::Missing, ENOENT},
+    };
     ExifReader reader = PlainReader();
-    for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/null"),
-                                    (d / "zero-link.jpg").string(), (d / "dev-link").string()}) {
-        SCOPED_TRACE(path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
         ReadOrThrow(reader, exif);
         int number = 0;
-        EXPECT_EQ(ErrorOf([&] { ReadOrThrow(reader, path); }, &number), "File not found.");
+        EXPECT_EQ(ErrorOf([&] { ReadOrThrow(reader, c.path); }, &number), "File not found.");
         EXPECT_EQ(number, 1);
         EXPECT_EQ(reader.State(), ParseState::Failed);
         EXPECT_EQ(ListingOf(reader), "Could not open the file.");
+        EXPECT_EQ(reader.LastFileStart().result, c.kind);
+        EXPECT_EQ(reader.LastFileStart().error, c.error);
     }
     ReadOrThrow(reader, (d / "good-link.jpg").string()); // a link to a regular file is read
     EXPECT_EQ(ListingOf(reader), "Make: Canon\r\nModel: EOS\r\n");
+    EXPECT_EQ(reader.LastFileStart().result, StartRead::Read);
 }
 
 // An exif.ini that is not a regular file has no entries; the next file shows its own tags.

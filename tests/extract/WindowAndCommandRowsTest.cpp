@@ -1,7 +1,9 @@
 // The window's rows over real photos and damaged inputs are fennaway-extract's, byte for byte:
 // both build them from the reader's entries by one rule, and nothing may let them drift apart.
 
+#include "results/ResultsMenu.h"
 #include "support/ListRows.h"
+#include "support/PhotoFiles.h"
 #include "support/ShellCommand.h"
 #include "support/WindowFixture.h"
 
@@ -93,6 +95,45 @@ TEST_F(WindowAndCommandRows, AreTheSameOverTheCorpusAndTheFuzzInputs) {
             CommandOutput(ShellQuote(extract) + " " + ini + paths + " 2>/dev/null");
         EXPECT_EQ(window, command);
         EXPECT_GT(std::count(window.begin(), window.end(), '\n'), 1000);
+    }
+}
+
+// A value's further lines are the value's, whatever they hold: they cannot pose as tags the
+// camera wrote, in the window, in the command's rows or for "Tick Rows Named".
+TEST_F(WindowAndCommandRows, ValueLinesDoNotPoseAsTags) {
+    fixture::Blob blob;
+    blob.ifd0 = {
+        fixture::Ascii(270, "sunset\r\nMake: Evil\r\nDateTimeOriginal: 1999:01:01 00:00:00"),
+        fixture::Ascii(271, "Canon")};
+    blob.exif = {fixture::Ascii(36867, "2021:08:31 10:00:00")};
+    const QString photo = WritePhoto(ProgramPath(QStringLiteral("sunset.jpg")), blob);
+
+    MainWindow& w = LoadedWindow();
+    w.fileModel().AppendRow(photo);
+    w.startRun();
+    const std::vector<ResultRow> rows = ResultRows(w.resultsModel());
+    const std::vector<ResultRow> expected = {{"FILE", photo},
+                                             {"ImageDescription:", "sunset"},
+                                             {"", "Make: Evil"},
+                                             {"", "DateTimeOriginal: 1999:01:01 00:00:00"},
+                                             {"Make:", "Canon"},
+                                             {"ExifOffset:", "50"},
+                                             {"DateTimeOriginal:", "2021:08:31 10:00:00"},
+                                             {"", ""}};
+    ASSERT_EQ(rows, expected);
+
+    std::string window;
+    for (const ResultRow& row : rows)
+        window += Cell(row.tag) + "\t" + Cell(row.value) + "\n";
+    const std::string extract = std::string(FENNAWAY_BIN_DIR) + "/fennaway-extract";
+    EXPECT_EQ(CommandOutput(ShellQuote(extract) + " --no-ini " + ShellQuote(photo.toStdString())),
+              window);
+
+    for (const int real : {4, 6}) {
+        w.resultsModel().SetCheckedRange(0, w.resultsModel().Size() - 1, false);
+        w.resultsMenuHandlers().TickRowsNamed(real);
+        for (int r = 0; r < w.resultsModel().Size(); ++r)
+            EXPECT_EQ(w.resultsModel().Checked(r), r == real) << "row " << r;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "../../fuzz/IniFuzzInput.h"
 #include "exif/ExifFixture.h"
 #include "exif/ExifReader.h"
+#include "shared/Utf8.h"
 #include "support/ReaderListing.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,12 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace fennaway {
+void PrintTo(const ResultRow& row, std::ostream* os) {
+    *os << ::testing::PrintToString(row.tag) << " " << ::testing::PrintToString(row.value);
+}
+} // namespace fennaway
 
 namespace {
 
@@ -68,11 +75,25 @@ TEST(ResultRows, Outcomes) {
         {"EmptyValue", {"", {{"Make:", ""}}}, {{"Make:", ""}, {"", ""}}},
         {"CrLfInValue",
          {"", {{"UserComment:", "first\r\nsecond: part\r\nTag #1 text\r\nthird"}}},
-         {{"UserComment:", "first"}, {"second:", "part"}, {"", "third"}, {"", ""}}},
+         {{"UserComment:", "first"},
+          {"", "second: part"},
+          {"", "Tag #1 text"},
+          {"", "third"},
+          {"", ""}}},
+        // A photo's own text cannot pose as the tags the camera wrote.
+        {"ValueLinesLookingLikeTags",
+         {"",
+          {{"ImageDescription:", "sunset\r\nMake: Evil\r\nDateTimeOriginal: 1999:01:01 00:00:00"},
+           {"Make:", "Canon"}}},
+         {{"ImageDescription:", "sunset"},
+          {"", "Make: Evil"},
+          {"", "DateTimeOriginal: 1999:01:01 00:00:00"},
+          {"Make:", "Canon"},
+          {"", ""}}},
         {"ValueEndingInCrLf", {"", {{"Make:", "a\r\n"}}}, {{"Make:", "a"}, {"", ""}, {"", ""}}},
         {"UnnamedEntryShowsItsFurtherLines",
          {"", {{"Tag #5:", "a\r\nb: c"}, {"Make:", "X"}}},
-         {{"b:", "c"}, {"Make:", "X"}, {"", ""}}},
+         {{"", "b: c"}, {"Make:", "X"}, {"", ""}}},
         {"LoneLineBreaksKept", {"", {{"Make:", "a\rb\nc\r"}}}, {{"Make:", "a\rb\nc\r"}, {"", ""}}},
         {"OnlyLineBreaks",
          {"", {{"Make:", "\r\n\r\n"}}},
@@ -84,58 +105,48 @@ TEST(ResultRows, Outcomes) {
     }
 }
 
-// A line after a line break inside a value: split at its first ":", one character (however
-// many bytes) skipped after it.
+// A line after a line break inside a value: the whole line under an empty Tag cell, whatever
+// it holds.
 TEST(ResultRows, ContinuationLines) {
-    struct C {
-        std::string line;
+    for (const std::string_view line :
+         {"second: part", "2021:08:31 10:00", "third", "", "Make:", "Make:X", "B:\xC3\xA9x",
+          "Tag #1 text", "Tag#1: x", " : y"}) {
+        SCOPED_TRACE(testing::PrintToString(line));
         std::vector<ResultRow> rows;
-    };
-    const std::vector<C> cases = {
-        {"second: part", {{"second:", "part"}}},
-        {"2021:08:31 10:00", {{"2021:", "8:31 10:00"}}},
-        {"third", {{"", "third"}}},
-        {"", {{"", ""}}},
-        {"Make:", {{"Make:", ""}}},
-        {"Make:X", {{"Make:", ""}}},
-        {"B:\xC3\xA9x", {{"B:", "x"}}},
-        {"B:\xE2\x82\xACx", {{"B:", "x"}}},
-        {"B:\xF0\x9F\x93\xB7xy", {{"B:", "xy"}}},
-        {"B:\xC3\xA9", {{"B:", ""}}},
-        {"Tag #1 text", {}},
-        {"see Tag #2", {{"", "see Tag #2"}}},
-        {"Tag#1: x", {{"Tag#1:", "x"}}},
-        {"Tag : y", {{"Tag :", "y"}}},
-    };
-    for (const C& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.line));
-        std::vector<ResultRow> rows;
-        fennaway::ContinuationRow(c.line, [&](std::string_view tag, std::string_view value) {
+        fennaway::ContinuationRow(line, [&](std::string_view tag, std::string_view value) {
             rows.push_back({std::string(tag), std::string(value)});
         });
-        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(rows, (std::vector<ResultRow>{{"", std::string(line)}}));
     }
 }
 
 // ---- the rows from the entries against the rows split out of the whole listing ----
 
-// The rows as the listing's lines give them: each line split at its first ":", lines that
-// start "Tag #" left out. How the rows were once made, kept as the check of the rule above.
-std::vector<ResultRow> RowsSplitFromListing(std::string_view path, std::string_view info) {
+// The rows as the listing's lines give them: the first line of each entry split at its first
+// ":", one character skipped after it, unless it starts "Tag #"; every other line whole under
+// an empty Tag cell. How the rows were once made, kept as the check of the rule above;
+// `lineCounts` holds how many lines each entry's text takes, which the listing cannot tell.
+std::vector<ResultRow> RowsSplitFromListing(std::string_view path, std::string_view info,
+                                            const std::vector<std::size_t>& lineCounts) {
     std::vector<ResultRow> rows{{"FILE", std::string(path)}};
     if (info.empty())
         return rows;
+    std::size_t entry = 0;
+    std::size_t lineInEntry = 0;
     for (;;) {
         const std::size_t brk = info.find("\r\n");
         const std::string_view line = info.substr(0, brk);
-        if (!line.starts_with("Tag #")) {
+        const bool inEntry = entry < lineCounts.size();
+        if (!inEntry || lineInEntry > 0) {
+            rows.push_back({"", std::string(line)});
+        } else if (!line.starts_with("Tag #")) {
             const std::size_t colon = line.find(':');
-            if (colon == std::string_view::npos)
-                rows.push_back({"", std::string(line)});
-            else
-                rows.push_back(
-                    {std::string(line.substr(0, colon + 1)),
-                     std::string(line.substr(fennaway::AfterNextChar(line, colon + 1)))});
+            rows.push_back({std::string(line.substr(0, colon + 1)),
+                            std::string(line.substr(fennaway::AfterNextChar(line, colon + 1)))});
+        }
+        if (inEntry && ++lineInEntry == lineCounts[entry]) {
+            ++entry;
+            lineInEntry = 0;
         }
         if (brk == std::string_view::npos)
             return rows;
@@ -159,8 +170,16 @@ std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) 
 
 void ExpectBothRoutesAgree(const ExifReader& reader, const std::string& name) {
     SCOPED_TRACE(name);
+    std::vector<std::size_t> lineCounts;
+    reader.ForEachEntry([&](std::string_view, std::string_view text) {
+        std::size_t lines = 1;
+        for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
+             at = text.find("\r\n", at + 2))
+            ++lines;
+        lineCounts.push_back(lines);
+    });
     EXPECT_EQ(fennaway::ResultRowsOf(name, reader),
-              RowsSplitFromListing(name, fennaway::testing::ListingOf(reader)));
+              RowsSplitFromListing(name, fennaway::testing::ListingOf(reader), lineCounts));
 }
 
 TEST(ResultRows, BothRoutesAgree) {
