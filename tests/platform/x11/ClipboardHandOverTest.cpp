@@ -6,6 +6,7 @@
 #include "support/FakeDialogs.h"
 #include "support/FakeFileDialogs.h"
 #include "support/FakeShell.h"
+#include "support/OwnDisplay.h"
 #include "support/QtApp.h"
 #include "support/ScratchFiles.h"
 #include "ui/ListModel.h"
@@ -20,43 +21,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
-#include <string>
-
-#include <sys/prctl.h>
-#include <unistd.h>
-
 namespace fennaway::testing {
 namespace {
-
-// Starts Xvfb on a display it picks itself (never a fixed number: others run Xvfb too) and
-// points this program at it; it ends with this program.
-bool StartDisplay() {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return false;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        const std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                 "800x600x24", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    char ch = 0;
-    while (::read(fds[0], &ch, 1) == 1 && ch != '\n')
-        number += ch;
-    ::close(fds[0]);
-    if (number.empty())
-        return false;
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}
 
 // A loaded, shown window with scripted services.
 struct ShownWindow {
@@ -75,7 +41,7 @@ struct ShownWindow {
 class ClipboardHandOverTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        displayStarted = StartDisplay();
+        displayStarted = StartOwnDisplay();
         if (displayStarted)
             EnsureQApplication();
     }
