@@ -189,7 +189,9 @@ TEST_F(ReadAheadTest, ClosingTheWindowDuringARead) {
     const QString c = Photo("c.jpg", "Cask");
     MainWindow& w = WithFiles(LoadedWindow(), {a, b, c});
     gate.Hold(b);
-    Once([&] { return gate.Waiting(b) && w.resultsModel().Size() == 3; }, [&] { w.close(); });
+    // Closed once b's turn has come: the run waits for b's read then, not before it.
+    Once([&] { return gate.Waiting(b) && w.progressBar()->text() == "Processing: b.jpg"; },
+         [&] { w.close(); });
     w.startRun();
     EXPECT_TRUE(gate.Waiting(b)) << "the run waited for a read the closed window no longer needs";
     EXPECT_EQ(exits, 1);
