@@ -7,6 +7,7 @@
 #include "ui/CaptionProgressBar.h"
 #include "ui/ReportListView.h"
 
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -152,14 +153,29 @@ TEST_F(ReadAheadTest, TheReadAheadAsksForFilesHalfItsWindowAtATime) {
     for (int i = 0; i < count; ++i)
         files << PlainFile(QStringLiteral("p%1.txt").arg(i, 2, 10, QLatin1Char('0')));
     const QString moved = PlainFile("moved.txt");
+    const QString beforeLast = files[count - 2];
     MainWindow& w = WithFiles(LoadedWindow(), files);
     Once([&] { return w.resultsModel().Size() == 4; }, // two files done
          [&] { w.fileModel().SetText(count - 1, moved); });
+    // The run is held at the file before the last until the last row's read has started, so
+    // that it is not dropped unread at its turn.
+    gate.Hold(beforeLast);
+    Once(
+        [&] {
+            return gate.Waiting(beforeLast) &&
+                   w.progressBar()->text() == "Processing: " + QFileInfo(beforeLast).fileName();
+        },
+        [&] {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return gate.Requests(moved) + gate.Requests(files.last()) > 0; }, 60000));
+            gate.Release(beforeLast);
+        });
     w.startRun();
 
     ASSERT_EQ(Results().size(), static_cast<std::size_t>(2 * count));
     EXPECT_EQ(gate.Requests(files.last()), 0);
     EXPECT_EQ(gate.Requests(moved), 1);
+    EXPECT_FALSE(gate.GaveUp());
 }
 
 TEST_F(ReadAheadTest, ASlowReadLeavesTheWindowResponsive) {
