@@ -30,9 +30,10 @@ echo "== thread sanitizer: the command's threads and the window's"
 # die_after_fork=0.
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DFENNAWAY_TSAN=ON -DFENNAWAY_TESTS=ON -DFENNAWAY_BENCH=OFF >/dev/null
+# Set before the build: test_app's assets are drawn by a generator built with it.
+export TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 suppressions=$root/tests/tsan.supp"
 cmake --build "$root/build-tsan" -j "$jobs" \
   --target test_cli fennaway-extract test_extract test_filelist test_app
-export TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 suppressions=$root/tests/tsan.supp"
 "$root/build-tsan/bin/test_cli" --gtest_filter='-ExtractCli.*'
 "$root/build-tsan/bin/test_cli" --gtest_filter='ExtractCli.Jobs*:ExtractCli.GnuOptionForms'
 QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: "$root/build-tsan/bin/test_extract" \
