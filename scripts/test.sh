@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: the test suite, the same
-# suite under AddressSanitizer + UndefinedBehaviorSanitizer, the command's threads (not the
-# window's) under ThreadSanitizer, a bounded fuzz run of the EXIF reader, and the end-to-end
+# suite under AddressSanitizer + UndefinedBehaviorSanitizer, the command's threads and the
+# window's under ThreadSanitizer, a bounded fuzz run of the EXIF reader, and the end-to-end
 # run of the real program under Xvfb.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,17 +21,27 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 
-echo "== thread sanitizer: the command's threads"
-# The command's threads only: test_cli's own tests (ReadInOrder), and fennaway-extract run by
-# its -j black-box tests (the -j readers with the exif.ini watch they drain on the clock). The
-# window's threads, the read-ahead workers and the folder scan's thread, are not run under it:
-# this build has no window.
+echo "== thread sanitizer: the command's threads and the window's"
+# The command's threads: test_cli's own tests (ReadInOrder), and fennaway-extract run by its -j
+# black-box tests (the -j readers with the exif.ini watch they drain on the clock). The
+# window's: the read-ahead's workers under the run (test_extract) and the folder scan's thread
+# (test_filelist, and the window's held scans in test_app). Qt is not built for it: its
+# libraries are suppressed (tests/tsan.supp). The window's tests start the command, hence
+# die_after_fork=0.
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DFENNAWAY_TSAN=ON -DFENNAWAY_GUI=OFF -DFENNAWAY_TESTS=ON -DFENNAWAY_BENCH=OFF >/dev/null
-cmake --build "$root/build-tsan" -j "$jobs" --target test_cli fennaway-extract
-export TSAN_OPTIONS=halt_on_error=1
+  -DFENNAWAY_TSAN=ON -DFENNAWAY_TESTS=ON -DFENNAWAY_BENCH=OFF >/dev/null
+# Set before the build: test_app's assets are drawn by a generator built with it.
+export TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 suppressions=$root/tests/tsan.supp"
+cmake --build "$root/build-tsan" -j "$jobs" \
+  --target test_cli fennaway-extract test_extract test_filelist test_app
 "$root/build-tsan/bin/test_cli" --gtest_filter='-ExtractCli.*'
 "$root/build-tsan/bin/test_cli" --gtest_filter='ExtractCli.Jobs*:ExtractCli.GnuOptionForms'
+QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: "$root/build-tsan/bin/test_extract" \
+  --gtest_filter='ExtractionRunTest.*:ReadAhead*'
+QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: "$root/build-tsan/bin/test_filelist" \
+  --gtest_filter='ScanThreadTest.*'
+QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: "$root/build-tsan/bin/test_app" \
+  --gtest_filter='HeldScanTest.*:FolderScanTest.*'
 unset TSAN_OPTIONS
 
 if [ -x "$root/scripts/fuzz.sh" ]; then

@@ -114,6 +114,22 @@ TEST(TextDecoding, Utf8OrWindows1252) {
     EXPECT_EQ(decode(std::string_view("a\0b", 3)), std::string("a\0b", 3));
 }
 
+// Each byte 0x80..0x9F alone, against the Windows-1252 code page; its five undefined bytes
+// stay the code points of the same number.
+TEST(TextDecoding, Windows1252HighBytes) {
+    // clang-format off
+    const char* const expected[32] = {
+        "€", "\xC2\x81", "‚", "ƒ", "„", "…", "†", "‡",                  // 0x80
+        "ˆ", "‰", "Š", "‹", "Œ", "\xC2\x8D", "Ž", "\xC2\x8F",           // 0x88
+        "\xC2\x90", "‘", "’", "“", "”", "•", "–", "—",                  // 0x90
+        "˜", "™", "š", "›", "œ", "\xC2\x9D", "ž", "Ÿ"};                 // 0x98
+    // clang-format on
+    for (int b = 0x80; b <= 0x9F; ++b) {
+        const std::uint8_t byte = static_cast<std::uint8_t>(b);
+        EXPECT_EQ(DecodeText({&byte, 1}), expected[b - 0x80]) << "byte " << std::hex << b;
+    }
+}
+
 // The block-at-a-time copies against plain byte loops, over every length and start up to a
 // few blocks and the kinds of bytes that send a block down each of its paths: none kept,
 // all kept, some kept, and the switch to Windows-1252.

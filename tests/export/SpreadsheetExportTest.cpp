@@ -296,9 +296,9 @@ TEST_F(SpreadsheetExportTest, RowsBeyondTheSheetAreNamedOnceAndWhatFitsIsShown) 
 TEST_F(SpreadsheetExportTest, TextsLongerThanACellHoldsAreCutNamedOnceAndTheExportGoesOn) {
     const QString a32767(32767, QLatin1Char('a'));
     const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80"); // one pair of UTF-16 units
-    // Row 2 is the first too long; row 3's text fits once its "=" are dropped; row 4's cut
-    // would fall inside a surrogate pair; row 5's tag is too long.
-    Fill({{"Make:", "Acme", true},
+    // Row 1 fills a cell exactly; row 2 is the first too long; row 3's text fits once its "="
+    // are dropped; row 4's cut would fall inside a surrogate pair; row 5's tag is too long.
+    Fill({{"Make:", a32767, true},
           {"UserComment:", a32767 + "bc", true},
           {"Note:", "==" + a32767, true},
           {"Maker:", a32767.left(32766) + smiley + "z", true},
@@ -311,7 +311,7 @@ TEST_F(SpreadsheetExportTest, TextsLongerThanACellHoldsAreCutNamedOnceAndTheExpo
                                      "it");
     EXPECT_EQ(MessageTexts(), std::vector<QString>{box});
     EXPECT_EQ(Calls(sheet.log), kShown);
-    EXPECT_EQ(sheet.cells.at({2, 2}), "Acme");
+    EXPECT_EQ(sheet.cells.at({2, 2}), a32767);
     EXPECT_EQ(sheet.cells.at({3, 2}), a32767);
     EXPECT_EQ(sheet.cells.at({4, 2}), a32767);
     EXPECT_EQ(sheet.cells.at({5, 2}), a32767.left(32766));

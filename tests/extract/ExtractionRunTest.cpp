@@ -191,28 +191,46 @@ TEST_F(ExtractionRunTest, ClearResultsDuringARunEmptiesTheListAndTheRunGoesOn) {
     EXPECT_EQ(Results(), expected);
 }
 
+// A row removed during the run: its turn reports the missing row and the previous path serves
+// again; removed before the read-ahead reaches it, it is not asked for either.
 TEST_F(ExtractionRunTest, AFileRowThatVanishesIsReportedAndThePreviousPathServes) {
-    const QString a = PlainFile("a.txt");
-    const QString b = PlainFile("b.txt");
-    MainWindow& w = LoadedWindow();
-    w.fileModel().AppendRow(a);
-    w.fileModel().AppendRow(b);
-    bool removed = false;
-    DuringRun([&] {
-        if (!removed && w.resultsModel().Size() == 2) {
-            removed = true;
-            w.fileModel().RemoveRow(1);
+    struct Case {
+        const char* what;
+        int files;
+        int removeAtResultRows;  // when the results hold this many rows
+        std::vector<int> readAs; // the file each turn reads
+    } const cases[] = {
+        {"the last row, after the first file", 2, 2, {0, 0}},
+        {"the last row, before the read-ahead reaches it", 3, 0, {0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mainWindow.reset();
+        dialogs.messages.clear();
+        QStringList files;
+        for (int i = 0; i < c.files; ++i)
+            files << PlainFile(QStringLiteral("%1.txt").arg(QChar('a' + i)));
+        MainWindow& w = LoadedWindow();
+        for (const QString& f : files)
+            w.fileModel().AppendRow(f);
+        bool removed = false;
+        DuringRun([&] {
+            if (!removed && w.resultsModel().Size() == c.removeAtResultRows) {
+                removed = true;
+                w.fileModel().RemoveRow(c.files - 1);
+            }
+        });
+        w.startRun();
+        ASSERT_EQ(dialogs.messages.size(), 2u);
+        EXPECT_TRUE(dialogs.messages[0].text.contains("\r\n" + kRun + "at line 112\r\r"))
+            << dialogs.messages[0].text.toStdString();
+        std::vector<Row> expected;
+        for (const int f : c.readAs) {
+            expected.push_back({"FILE", files[f]});
+            expected.push_back({"", "File is not in EXIF format."});
         }
-    });
-    w.startRun();
-    ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_TRUE(dialogs.messages[0].text.contains("\r\n" + kRun + "at line 112\r\r"))
-        << dialogs.messages[0].text.toStdString();
-    const std::vector<Row> expected{{"FILE", a},
-                                    {"", "File is not in EXIF format."},
-                                    {"FILE", a},
-                                    {"", "File is not in EXIF format."}};
-    EXPECT_EQ(Results(), expected);
+        EXPECT_EQ(Results(), expected);
+    }
 }
 
 TEST_F(ExtractionRunTest, RowsAccumulateAcrossRuns) {

@@ -1,15 +1,19 @@
 #include "support/WindowFixture.h"
 
+#include "extract/ReadAhead.h"
 #include "support/GatedFileAccess.h"
 #include "support/ListRows.h"
 #include "support/PhotoFiles.h"
 #include "ui/CaptionProgressBar.h"
 #include "ui/ReportListView.h"
 
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -141,6 +145,39 @@ TEST_F(ReadAheadTest, FilesAddedDuringARunAreReadAheadLikeTheRest) {
     EXPECT_EQ(gate.Requests(files.last()), 0);
 }
 
+TEST_F(ReadAheadTest, TheReadAheadAsksForFilesHalfItsWindowAtATime) {
+    // The first batch reaches the file before the last; the last is asked for only once the run
+    // is half the window on, so what its row holds by then is the file read, and only that.
+    const int count = ExtractionRun::kReadAheadFiles + 2;
+    QStringList files;
+    for (int i = 0; i < count; ++i)
+        files << PlainFile(QStringLiteral("p%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+    const QString moved = PlainFile("moved.txt");
+    const QString beforeLast = files[count - 2];
+    MainWindow& w = WithFiles(LoadedWindow(), files);
+    Once([&] { return w.resultsModel().Size() == 4; }, // two files done
+         [&] { w.fileModel().SetText(count - 1, moved); });
+    // The run is held at the file before the last until the last row's read has started, so
+    // that it is not dropped unread at its turn.
+    gate.Hold(beforeLast);
+    Once(
+        [&] {
+            return gate.Waiting(beforeLast) &&
+                   w.progressBar()->text() == "Processing: " + QFileInfo(beforeLast).fileName();
+        },
+        [&] {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return gate.Requests(moved) + gate.Requests(files.last()) > 0; }, 60000));
+            gate.Release(beforeLast);
+        });
+    w.startRun();
+
+    ASSERT_EQ(Results().size(), static_cast<std::size_t>(2 * count));
+    EXPECT_EQ(gate.Requests(files.last()), 0);
+    EXPECT_EQ(gate.Requests(moved), 1);
+    EXPECT_FALSE(gate.GaveUp());
+}
+
 TEST_F(ReadAheadTest, ASlowReadLeavesTheWindowResponsive) {
     const QString a = Photo("a.jpg", "Acme");
     MainWindow& w = WithFiles(ShownWindow(), {a});
@@ -168,8 +205,11 @@ TEST_F(ReadAheadTest, ClosingTheWindowDuringARead) {
     const QString c = Photo("c.jpg", "Cask");
     MainWindow& w = WithFiles(LoadedWindow(), {a, b, c});
     gate.Hold(b);
-    Once([&] { return gate.Waiting(b) && w.resultsModel().Size() == 3; }, [&] { w.close(); });
+    // Closed once b's turn has come: the run waits for b's read then, not before it.
+    Once([&] { return gate.Waiting(b) && w.progressBar()->text() == "Processing: b.jpg"; },
+         [&] { w.close(); });
     w.startRun();
+    EXPECT_TRUE(gate.Waiting(b)) << "the run waited for a read the closed window no longer needs";
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(Results(), PhotoRows(a, "Acme")); // nothing of b or c
     EXPECT_TRUE(dialogs.messages.empty());
@@ -267,6 +307,44 @@ TEST_F(ReadAheadTest, AnExifIniEditShowsAtTheFirstFileThatStartsAfterIt) {
     for (const Row& r : PhotoRows(b, "Omega"))
         expected.push_back(r);
     EXPECT_EQ(Results(), expected);
+}
+
+// The read-ahead on its own, with one reader, so that reads end in the order they were taken.
+class ReadAheadQueueTest : public YieldingTest {
+protected:
+    static std::string Name(const char* file) { return std::string("/nonexistent/") + file; }
+    bool HeldAt(const char* file) {
+        return QTest::qWaitFor([&] { return gate.Waiting(QString::fromStdString(Name(file))); });
+    }
+
+    GatedFileAccess gate;
+    std::atomic<int> wakes{0};
+    ReadAhead ahead{gate, [this] { ++wakes; }, 1};
+};
+
+TEST_F(ReadAheadQueueTest, ARowsNewPathIsReadNextAndThePathItHeldNever) {
+    gate.Hold(QString::fromStdString(Name("a")));
+    ahead.Ahead({{1, Name("a")}, {2, Name("b")}, {3, Name("c")}});
+    ASSERT_TRUE(HeldAt("a")); // b and c wait in the queue
+    const auto readA = ahead.Turn(1, Name("a"));
+    const auto readX = ahead.Turn(2, Name("x")); // row 2 now holds x
+    gate.ReleaseAll();
+    const auto readC = ahead.Turn(3, Name("c"));
+    ASSERT_TRUE(ahead.Finished(*readC, std::chrono::seconds(60)));
+    EXPECT_EQ(gate.FinishOrder(), (std::vector<std::string>{Name("a"), Name("x"), Name("c")}));
+    EXPECT_FALSE(gate.GaveUp());
+}
+
+TEST_F(ReadAheadQueueTest, AWaitForAHeldReadEndsWithItsSliceAndTheEndOfTheReadWakes) {
+    gate.Hold(QString::fromStdString(Name("a")));
+    const auto read = ahead.Turn(1, Name("a"));
+    ASSERT_TRUE(HeldAt("a"));
+    EXPECT_FALSE(ahead.Finished(*read, std::chrono::milliseconds(1)));
+    EXPECT_FALSE(gate.GaveUp());
+    EXPECT_EQ(wakes, 0);
+    gate.ReleaseAll();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wakes == 1; }));
+    EXPECT_TRUE(ahead.Finished(*read));
 }
 
 } // namespace

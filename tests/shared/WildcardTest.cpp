@@ -23,8 +23,9 @@ TEST(WildcardMatch, Table) {
         {".jpg", "*.jpg", true},
         {"a.jpg", "?.jpg", true},
         {"ab.jpg", "?.jpg", false},
-        {"\xC3\xA9.jpg", "?.jpg", true},        // one character, two bytes
-        {"\xC3\x89.JPG", "\xC3\xA9.jpg", true}, // Latin-1 letters ignore case too
+        {"\xC3\xA9.jpg", "?.jpg", true},         // one character, two bytes
+        {"\xC3\x89.JPG", "\xC3\xA9.jpg", true},  // Latin-1 letters ignore case too
+        {"\xC3\x97.jpg", "\xC3\xB7.jpg", false}, // "×" is no capital: it is not "÷"
         {"a.jpg", "*.*", true},
         {"README", "*.*", true},
         {".hidden", "*.*", true},
@@ -37,6 +38,7 @@ TEST(WildcardMatch, Table) {
         {"name", "name.*", true},
         {"name.txt", "name.*", true},
         {"names", "name.*", false},
+        {"a.jpg", "*.jpg.*", false}, // the dotless leniency is for names without a dot only
         {"a.jpg", "*.txt", false},
         {"a.txt", "", false},
         {"", "", true},
