@@ -31,8 +31,9 @@ test_packages=(
   time
 )
 
-# Building the Debian package (scripts/package.sh): the program's own set and debhelper.
-package_packages=(debhelper)
+# Building the Debian package (scripts/package.sh): the program's own set, debhelper, and what
+# the unit tests run in the package build need (GoogleTest; Python for their configure step).
+package_packages=(debhelper libgtest-dev python3)
 
 case ${1:-run} in
 run) packages=("${run_packages[@]}") ;;

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package with debhelper (scripts/package.sh, from a copy of the tree),
 # checks it with lintian and hardening-check, unpacks it into a temporary root and checks it:
-# every file the programs look for beside themselves, the links in bin, the desktop entry and
-# AppStream metainfo (validated), the man pages, the package relations; then runs the
-# installed programs from that root. The package build makes only the two programs, as
-# scripts/run.sh does, and the check installs that build again with cmake --install --prefix.
+# every file the programs look for beside themselves (through the program folder's links),
+# the links in bin, the exif.ini conffile, the licence, the desktop entry and AppStream
+# metainfo (validated), the man pages, the package relations; then runs the installed
+# programs from that root, and the maintainer scripts with dpkg into a root of their own. The
+# package build makes the two programs, as scripts/run.sh does, and the unit tests it runs;
+# the check installs that build again with cmake --install --prefix.
 #
 #   scripts/package-check.sh BUILD_DIR
 #
@@ -12,7 +14,7 @@
 # Exit status: 0 passed, 1 failed, 2 usage error, 77 a needed tool is missing (skipped).
 set -u -o pipefail
 
-[[ $# -eq 1 && -d $1 ]] || { sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+[[ $# -eq 1 && -d $1 ]] || { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 BUILD=$(cd "$1" && pwd)
 SOURCE=$(cd "$(dirname "$0")/.." && pwd)
 for tool in dpkg-buildpackage dh dpkg-deb dpkg-shlibdeps file desktop-file-validate appstreamcli \
@@ -100,18 +102,44 @@ for file in fennaway fennaway-extract; do
         fail "usr/bin/$file points to $(readlink "$link"), not to the program folder"
     [[ $(readlink "$link") != /* ]] || fail "usr/bin/$file is an absolute link: $(readlink "$link")"
 done
-# What the programs look for beside themselves.
+# What the programs look for beside themselves; what is the same on every architecture lies in
+# usr/share/fennaway, reached through relative links.
 for file in HAND-M.CUR drag.ico fennaway.png x/o.cjs exif.ini.example; do
     [[ -f $PROGRAM_DIR/$file && -s $PROGRAM_DIR/$file ]] || fail "usr/lib/fennaway/$file is missing"
 done
-[[ ! -e $PROGRAM_DIR/exif.ini ]] || fail "an exif.ini is installed: it would change the default output"
+for name in Samples HAND-M.CUR drag.ico fennaway.png x exif.ini.example; do
+    [[ -L $PROGRAM_DIR/$name && $(readlink "$PROGRAM_DIR/$name") == ../../share/fennaway/$name ]] ||
+        fail "usr/lib/fennaway/$name is not a link to ../../share/fennaway/$name"
+    [[ -e $ROOT/usr/share/fennaway/$name && ! -L $ROOT/usr/share/fennaway/$name ]] ||
+        fail "usr/share/fennaway/$name is missing"
+done
 for sample in "$OBJ"/bin/Samples/*; do
     cmp -s "$sample" "$PROGRAM_DIR/Samples/$(basename "$sample")" ||
         fail "sample $(basename "$sample") is missing or differs"
 done
-shipped=$(find "$PROGRAM_DIR/Samples" -type f | wc -l)
+shipped=$(find -H "$PROGRAM_DIR/Samples" -type f | wc -l)
 built=$(find "$OBJ/bin/Samples" -type f | wc -l)
 ((shipped == built)) || fail "$shipped samples installed, $built built"
+# exif.ini: an empty conffile in /etc, linked from the program folder (an absolute link, across
+# top-level folders); empty, it changes no output.
+CONFFILE=$ROOT/etc/fennaway/exif.ini
+[[ -f $CONFFILE && ! -s $CONFFILE ]] || fail "etc/fennaway/exif.ini is missing or not empty"
+dpkg-deb -I "$DEB" conffiles 2>/dev/null | grep -qx /etc/fennaway/exif.ini ||
+    fail "etc/fennaway/exif.ini is not a conffile"
+[[ $(readlink "$PROGRAM_DIR/exif.ini") == /etc/fennaway/exif.ini ]] ||
+    fail "usr/lib/fennaway/exif.ini does not link to /etc/fennaway/exif.ini"
+# The programs below read the unpacked conffile, not this machine's.
+ln -sfn "$CONFFILE" "$PROGRAM_DIR/exif.ini"
+
+# --- licence -----------------------------------------------------------------------------------
+COPYRIGHT=$ROOT/usr/share/doc/fennaway/copyright
+[[ $(sed -n '/^Files: \*$/,/^$/s/^License: //p' "$COPYRIGHT") == Expat ]] ||
+    fail "debian/copyright does not give Files: * the Expat licence"
+grep -qx 'License: Expat' "$COPYRIGHT" || fail "debian/copyright has no stand-alone Expat licence text"
+! grep -qi proprietary "$COPYRIGHT" || fail "debian/copyright still names a proprietary licence"
+grep -q '<project_license>MIT</project_license>' "$ROOT"/usr/share/metainfo/*.metainfo.xml ||
+    fail "the metainfo's project_license is not MIT"
+grep -q '^Permission is hereby granted, free of charge' "$SOURCE/LICENSE" || fail "no MIT LICENSE at the top"
 
 # --- desktop files -----------------------------------------------------------------------------
 APPS=$ROOT/usr/share/applications
@@ -154,12 +182,13 @@ grep -qxF "ExposureProgram:	3" <<<"$out" || fail "the default output is not the 
 out=$("$EXTRACT" --ini "$PROGRAM_DIR/exif.ini.example" "$SAMPLE" 2>&1)
 grep -qxF "ExposureProgram:	Aperture priority" <<<"$out" ||
     fail "exif.ini.example does not turn the code into words: $out"
-# Enabled as the README says, beside the program; found through the link in bin.
-cp "$PROGRAM_DIR/exif.ini.example" "$PROGRAM_DIR/exif.ini"
+# Enabled as the README says: the example copied over the conffile, read through the link in
+# the program folder.
+cp "$PROGRAM_DIR/exif.ini.example" "$CONFFILE"
 out=$("$EXTRACT" "$SAMPLE" 2>&1)
 grep -qxF "ExposureProgram:	Aperture priority" <<<"$out" ||
-    fail "exif.ini beside the installed program is not read when run through usr/bin: $out"
-rm "$PROGRAM_DIR/exif.ini"
+    fail "etc/fennaway/exif.ini is not read through the program folder's link: $out"
+: >"$CONFFILE"
 log "installed fennaway-extract read $(basename "$SAMPLE")"
 
 # The window program, started through its link, finds the Samples of its folder: the sample
@@ -182,12 +211,52 @@ wait "$APP_PID" 2>/dev/null
 APP_PID=''
 [[ -n $recorded ]] || { cat "$WORK/app.log" >&2; fail "the installed fennaway recorded no sample list"; }
 
+# --- the maintainer scripts, run by dpkg into a root of its own ----------------------------------
+# dpkg --root with chrootless scripts (they honour DPKG_ROOT), dependencies ignored: an
+# exif.ini that a user put in the program folder by hand moves to /etc/fennaway; a reinstall
+# keeps /etc's; one put there again beside an edited /etc one is kept aside; purge removes both.
+if [[ $(id -u) -eq 0 ]]; then
+    SIM=$WORK/dpkg-root
+    mkdir -p "$SIM/var/lib/dpkg/info" "$SIM/var/lib/dpkg/updates" "$SIM/usr/lib/fennaway"
+    touch "$SIM/var/lib/dpkg/status" "$SIM/var/lib/dpkg/available"
+    sim_dpkg() {
+        dpkg --root="$SIM" --force-script-chrootless --force-depends --log=/dev/null "$@" \
+            >>"$WORK/dpkg.log" 2>&1 </dev/null || { cat "$WORK/dpkg.log" >&2; fail "dpkg $* failed"; }
+    }
+    sim_ini() { [[ $(cat "$SIM/etc/fennaway/$1" 2>/dev/null) == "$2" ]] || fail "$3: etc/fennaway/$1 is not '$2'"; }
+    sim_link() {
+        [[ $(readlink "$SIM/usr/lib/fennaway/exif.ini") == /etc/fennaway/exif.ini ]] ||
+            fail "$1: usr/lib/fennaway/exif.ini is not the link to /etc/fennaway/exif.ini"
+    }
+    echo '[Make]' >"$SIM/usr/lib/fennaway/exif.ini"
+    sim_dpkg --install "$DEB"
+    sim_ini exif.ini '[Make]' "install over a user's exif.ini"
+    sim_link "install over a user's exif.ini"
+    sim_dpkg --install "$DEB"
+    sim_ini exif.ini '[Make]' reinstall
+    [[ ! -e $SIM/etc/fennaway/exif.ini.from-usr-lib ]] || fail "reinstall: a file was set aside"
+    rm "$SIM/usr/lib/fennaway/exif.ini"
+    echo '[Model]' >"$SIM/usr/lib/fennaway/exif.ini"
+    sim_dpkg --install "$DEB"
+    sim_ini exif.ini '[Make]' "reinstall over another user's exif.ini"
+    sim_ini exif.ini.from-usr-lib '[Model]' "reinstall over another user's exif.ini"
+    sim_link "reinstall over another user's exif.ini"
+    sim_dpkg --purge fennaway
+    [[ ! -e $SIM/etc/fennaway && ! -e $SIM/usr/lib/fennaway ]] ||
+        fail "purge left $(cd "$SIM" && ls -d etc/fennaway usr/lib/fennaway 2>/dev/null)"
+    log "maintainer scripts: a user's exif.ini moved to /etc/fennaway, kept on reinstall, purged"
+else
+    log "maintainer scripts not run: dpkg --root needs root"
+fi
+
 # --- cmake --install after building the two programs alone -------------------------------------
 # The package's build made only fennaway and fennaway-extract, as scripts/run.sh does; the same
 # build installs into any prefix with the layout of the package.
 PREFIX=$WORK/prefix
 if cmake --install "$OBJ" --prefix "$PREFIX" >"$WORK/install.log" 2>&1; then
-    (cd "$ROOT" && find usr -mindepth 1 -not -path 'usr/share/doc*' -not -path 'usr/share/lintian*' |
+    # The link to /etc/fennaway/exif.ini is the package's alone.
+    (cd "$ROOT" && find usr -mindepth 1 -not -path 'usr/share/doc*' -not -path 'usr/share/lintian*' \
+        -not -path usr/lib/fennaway/exif.ini |
         sed 's/\.1\.gz$/.1/; s|^usr/||' | sort) >"$WORK/package.list"
     (cd "$PREFIX" && find . -mindepth 1 | sed 's|^\./||' | sort) >"$WORK/prefix.list"
     diff "$WORK/package.list" "$WORK/prefix.list" >"$WORK/layout.diff" ||

@@ -66,8 +66,8 @@ public:
 class NoShell final : public Shell {
 public:
     void OpenFolder(const QString&) override {}
-    void OpenFile(const QString&) override {}
-    void ShowInFolder(const QString&) override {}
+    void OpenFile(const QString&, const NoLauncher&) override {}
+    void ShowInFolder(const QString&, const NoLauncher&) override {}
 };
 
 class NoSpreadsheet final : public Spreadsheet {

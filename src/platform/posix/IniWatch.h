@@ -14,10 +14,11 @@ namespace fennaway {
 // Watches one exif.ini through its folder, so that readers need not look at the file for
 // every image. Changes count from when their events are read: by the owner, when the
 // descriptor turns readable (`Drain::ByOwner`), or by Generation() itself once a millisecond
-// has passed since the last look (`Drain::OnClock`). Where nothing can be watched reliably (no
-// inotify, no watch, a symbolic link, a network file system, the folder gone) Generation()
-// says kUnwatched and readers look at the file every time, as without a watch. Not Qt: the
-// command uses it too.
+// has passed since the last look (`Drain::OnClock`). A symbolic link is followed to its file,
+// whose folder is watched as well. Where nothing can be watched reliably (no inotify, no
+// watch, a link to a link, a network file system, the folder gone) Generation() says
+// kUnwatched and readers look at the file every time, as without a watch. Not Qt: the command
+// uses it too.
 class IniWatch final : public exif::IniChanges {
 public:
     enum class Drain { ByOwner, OnClock };
@@ -47,6 +48,9 @@ private:
     int fd_ = -1;
     int folderWatch_ = -1;
     int fileWatch_ = -1;
+    // Where exif.ini is a symbolic link: the watch on its file's folder, and that file's name.
+    int targetFolderWatch_ = -1;
+    std::string targetName_;
     std::atomic<bool> reliable_ = false;
     std::atomic<std::uint64_t> generation_ = 0;
     std::atomic<std::int64_t> lastLookNs_ = 0;
