@@ -91,6 +91,12 @@ bool PathSource::NextCandidate(std::string& path) {
     while (nextList_ < lists_.size()) {
         PathList& list = *lists_[nextList_];
         const PathList::Read read = list.Next(path);
+        // The system would open the path up to the NUL, another file than the one named.
+        if (read == PathList::Read::Name && path.find('\0') != std::string::npos) {
+            failed_("--files-from " + list.Name(),
+                    "entry " + std::to_string(list.Entry()) + " holds a NUL byte");
+            continue;
+        }
         if (read == PathList::Read::Name)
             return true;
         if (read == PathList::Read::TooLong) {

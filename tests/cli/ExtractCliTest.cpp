@@ -356,6 +356,14 @@ TEST_F(ExtractCli, ListEntryLongerThanAPath) {
     EXPECT_EQ(r.err, "fennaway-extract: --files-from " + list +
                          ": entry 2 is longer than a path can be\n");
 
+    // An entry that holds a NUL names no file the system can open: never the part before it.
+    const std::string withNul =
+        dir_.Write("nul.txt", a + "\n" + a + std::string(1, '\0') + "x\n" + a + "\n");
+    r = Run({"--ini", ini, "--files-from", withNul});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, rows + rows);
+    EXPECT_EQ(r.err, "fennaway-extract: --files-from " + withNul + ": entry 2 holds a NUL byte\n");
+
     // 100 MB of NUL bytes and no line feed, on a pipe. A sanitizer's shadow memory needs more
     // room than the limit leaves, and its slower reading less of the entry.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -64,7 +64,7 @@ TEST(PathList, NamesOfALine) {
         {"", false, {}},
         {std::string("a\nb.jpg\0c\tx.jpg\0\0", 17), true, {"a\nb.jpg", "c\tx.jpg"}},
         {std::string("x\0y", 3), true, {"x", "y"}},
-        {std::string("a\0b\n", 4), false, {std::string("a\0b", 3)}}, // read as it stands
+        {std::string("a\0b\n", 4), false, {std::string("a\0b", 3)}}, // whole: PathSource refuses it
         // A path holds at most 4095 bytes; a longer entry is refused by its number, empty
         // entries counted, and the list goes on after it.
         {"a\n" + kLongest + "\nb", false, {"a", kLongest, "b"}},
