@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include "exif/TagTable.h"
 #include "shared/Wildcard.h"
 
 #include <charconv>
@@ -21,6 +22,8 @@ enum LongOnly : int {
     kExt,
     kFilesFrom,
     kFullExif,
+    kTags,
+    kRaw,
 };
 
 constexpr option kLongOptions[] = {
@@ -37,6 +40,8 @@ constexpr option kLongOptions[] = {
     {"files-from", required_argument, nullptr, kFilesFrom},
     {"null", no_argument, nullptr, '0'},
     {"full-exif", no_argument, nullptr, kFullExif},
+    {"tags", required_argument, nullptr, kTags},
+    {"raw", no_argument, nullptr, kRaw},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -59,6 +64,8 @@ std::string MissingValue(int option) {
         return "--ext needs an extension";
     case kFilesFrom:
         return "--files-from needs a file (- for standard input)";
+    case kTags:
+        return "--tags needs tag names (NAME[,NAME...])";
     default:
         return "-j needs a number of threads";
     }
@@ -94,6 +101,27 @@ std::string LongOptionError(std::string_view arg) {
     if (equals != std::string_view::npos && candidates.front()->has_arg == no_argument)
         return "option '--" + std::string(candidates.front()->name) + "' doesn't allow an argument";
     return "unknown option " + std::string(arg);
+}
+
+// Adds the tags named in `list` (NAME[,NAME...]) to `tags`; an error message, or empty.
+std::string AddTagNames(std::string_view list, std::vector<std::int32_t>& tags) {
+    for (;;) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = list.substr(0, comma);
+        if (name.empty())
+            return MissingValue(kTags);
+        const exif::TagInfo* info = exif::FindTagByName(name);
+        if (info == nullptr) {
+            std::string message = "--tags: unknown tag '" + std::string(name) + "'; known tags:";
+            for (const exif::TagInfo& known : exif::KnownTags())
+                message.append(" ").append(known.name);
+            return message;
+        }
+        tags.push_back(info->number);
+        if (comma == std::string_view::npos)
+            return {};
+        list.remove_prefix(comma + 1);
+    }
 }
 
 } // namespace
@@ -175,6 +203,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         case '0':
             o.nullSeparated = true;
             break;
+        case kTags:
+            if (std::string error = AddTagNames(optarg, o.tags); !error.empty())
+                return UsageError(std::move(error));
+            break;
+        case kRaw:
+            o.raw = true;
+            break;
         case ':':
             return UsageError(MissingValue(optopt));
         default:
@@ -195,6 +230,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return UsageError("--ini and --no-ini exclude each other");
     if (o.nullSeparated && o.filesFrom.empty())
         return UsageError("-0 goes with --files-from");
+    if (o.raw && o.mode != OutputMode::Csv && o.mode != OutputMode::Json)
+        return UsageError("--raw goes with --csv or --json");
     if (o.inputs.empty() && o.filesFrom.empty())
         return UsageError("no files given");
     return parsed;

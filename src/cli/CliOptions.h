@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct CliOptions {
     // Lists of further paths ("-" is standard input), read after `inputs`, in this order.
     std::vector<std::string> filesFrom;
     bool nullSeparated = false; // the lists' names end with NUL instead of a line feed
+    // The tag numbers that --tags chose, in the order given; empty for every tag.
+    std::vector<std::int32_t> tags;
+    bool raw = false; // CSV and JSON give each value as the file stores it
 };
 
 // What the command line asks for: a run, the help, the version, or a usage error.

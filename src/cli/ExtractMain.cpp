@@ -3,6 +3,7 @@
 #include "cli/OutputFormats.h"
 #include "cli/PathSource.h"
 #include "cli/ReadInOrder.h"
+#include "cli/TagSelection.h"
 #include "exif/ExifReader.h"
 #include "exif/FileAccess.h"
 #include "locale/DecimalSeparator.h"
@@ -58,11 +59,21 @@ Output (one of):
                (for a file not read, the reason) as the value
   --json       JSON lines, one object per file: {"file", "state" (Parsed,
                NotExif or Failed), "tags": [{"tag", "value"}...], "error" (the
-               reason a file was not read, or null)}
+               reason a file was not read, or null)}; for a path that is not
+               valid UTF-8, "file_hex" after "file" holds its bytes in hex
   --report     the window's text report, every row ticked: padded columns,
                a tab after every cell, CR LF line ends
 
 Options:
+  --tags NAME[,NAME...]
+               only these tags, in every output mode: their names as shown
+               (Make, DateTimeOriginal), letters in any case; may be given
+               more than once. FILE, message and separator rows stay, and a
+               tag's further lines go with it
+  --raw        with --csv or --json: each value as the file stores it, read
+               without exif.ini: integers in decimal, rationals as N/D, text
+               up to its first NUL, other bytes as hex, FLOAT and DOUBLE as
+               decimals; several values separated by one blank
   --full-exif  find the Exif segment by walking the JPEG's markers and read all
                of it (at most 64 KiB), not only the first 4096 bytes of the
                file; a file without such a segment is read as without it.
@@ -210,20 +221,24 @@ int Extract(int argc, char** argv) {
         options.mode == cli::OutputMode::Csv || options.mode == cli::OutputMode::Json;
     const ReaderLocale readerLocale(machineFormat ? NumberReaders::Programs
                                                   : NumberReaders::People);
+    // Stored values are read without exif.ini, which could otherwise even move the Exif
+    // directory a read follows.
+    const bool noIni = options.noIni || options.raw;
     const auto plainReader = [&] {
         // An empty path names no file: the reader then looks for no exif.ini at all.
-        return options.noIni             ? exif::ExifReader::WithIniPath("")
+        return noIni                     ? exif::ExifReader::WithIniPath("")
                : options.iniPath.empty() ? exif::ExifReader(programFolder)
                                          : exif::ExifReader::WithIniPath(options.iniPath);
     };
     // Watched from before the first read, so that no edit slips between.
     std::optional<IniWatch> iniWatch;
-    if (!options.noIni)
+    if (!noIni)
         iniWatch.emplace(plainReader().IniPath(), IniWatch::Drain::OnClock);
     const auto makeReader = [&] {
         exif::ExifReader reader = plainReader();
         readerLocale.SetUp(reader);
         reader.SetWholeExifSegment(options.fullExif);
+        reader.SetStoredValues(options.raw);
         if (iniWatch)
             reader.SetIniChanges(&*iniWatch);
         return reader;
@@ -245,7 +260,8 @@ int Extract(int argc, char** argv) {
         tell);
     const cli::NextPath next = [&source](std::string& path) { return source.Next(path); };
 
-    const auto format = cli::MakeOutputFormat(options.mode);
+    const auto format = cli::MakeOutputFormat(options.mode, options.raw);
+    const cli::TagSelection tags(options.tags);
     cli::OutputSink out(stdout, ::isatty(STDOUT_FILENO) == 1);
     bool anyFailed = false;
     try {
@@ -269,7 +285,7 @@ int Extract(int argc, char** argv) {
                 PrintFileLine(result.path, kFurtherOnHint);
             }
             out.Flush();
-        });
+        }, tags);
         format->End(out.Buffer());
         out.Flush(true);
     } catch (const cli::OutputError& e) {

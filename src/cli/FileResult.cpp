@@ -28,7 +28,8 @@ std::string NoBytesReason(const exif::ExifReader::FileStart& start) {
 
 } // namespace
 
-void TakeReaderOutcome(FileResult& result, const exif::ExifReader& reader) {
+void TakeReaderOutcome(FileResult& result, const exif::ExifReader& reader,
+                       const TagSelection& tags) {
     const exif::ExifReader::FileStart& start = reader.LastFileStart();
     if (std::string reason = NoBytesReason(start); !reason.empty())
         result.error = std::move(reason);
@@ -37,7 +38,10 @@ void TakeReaderOutcome(FileResult& result, const exif::ExifReader& reader) {
     result.state = reader.State();
     result.message.assign(reader.Message());
     result.jpegReadInPart = start.jpegReadInPart;
-    reader.CopyEntries(result.entries);
+    if (tags.Everything())
+        reader.CopyEntries(result.entries);
+    else
+        reader.CopyEntriesIf(result.entries, [&tags](std::int32_t n) { return tags.Shows(n); });
 }
 
 } // namespace fennaway::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/TagSelection.h"
 #include "exif/ExifReader.h"
 
 #include <string>
@@ -23,6 +24,8 @@ struct FileResult {
     bool Failed() const { return state == exif::ParseState::Failed || !error.empty(); }
 
     std::string_view Message() const { return message; }
+    // A selection of tags left entries out: the rows keep the file's separator.
+    bool EntriesLeftOut() const { return entries.EntriesLeftOut(); }
     // Calls onEntry(tag, text) for every entry in order: the Tag cell ("Make:") and the text.
     template <typename OnEntry> void ForEachEntry(OnEntry&& onEntry) const {
         entries.ForEachEntry(onEntry);
@@ -43,7 +46,9 @@ inline constexpr std::string_view kFolderMessage = "is a folder (use -r to read 
 // and, unless `result.error` already says why the read failed, a refusal. For a file that
 // gave no bytes the error says why in the command's words ("not a regular file", "the file is
 // empty", the system's words), where the reader's failure says "File not found." for all.
-// The strings keep their room, so a result filled again allocates little.
-void TakeReaderOutcome(FileResult& result, const exif::ExifReader& reader);
+// Only the entries of the tags in `tags` are taken. The strings keep their room, so a result
+// filled again allocates little.
+void TakeReaderOutcome(FileResult& result, const exif::ExifReader& reader,
+                       const TagSelection& tags = {});
 
 } // namespace fennaway::cli

@@ -36,8 +36,18 @@ std::string_view MessageOf(const FileResult& r) {
     return r.message;
 }
 
-// Calls onEntry(name, text) for every named entry: the machine formats leave unnamed ones out.
-template <typename OnEntry> void ForEachNamedEntry(const FileResult& r, OnEntry&& onEntry) {
+// Calls onEntry(name, value) for every named entry: the machine formats leave unnamed ones
+// out. The value is the entry's text, or with `stored` its stored value.
+template <typename OnEntry>
+void ForEachNamedEntry(const FileResult& r, bool stored, OnEntry&& onEntry) {
+    if (stored) {
+        r.entries.ForEachEntryWithStored(
+            [&](std::string_view tag, std::string_view, std::string_view value) {
+                if (IsShownEntry(tag))
+                    onEntry(EntryName(tag), value);
+            });
+        return;
+    }
     r.ForEachEntry([&](std::string_view tag, std::string_view text) {
         if (IsShownEntry(tag))
             onEntry(EntryName(tag), text);
@@ -166,10 +176,11 @@ private:
 
 class CsvFormat final : public OutputFormat {
 public:
+    explicit CsvFormat(bool stored) : stored_(stored) {}
     void Begin(std::string& out) override { out += "file,tag,value\r\n"; }
     void File(const FileResult& r, std::string& out) override {
         bool any = false;
-        ForEachNamedEntry(r, [&](std::string_view name, std::string_view text) {
+        ForEachNamedEntry(r, stored_, [&](std::string_view name, std::string_view text) {
             AppendRecord(out, r.path, name, text);
             any = true;
         });
@@ -187,18 +198,28 @@ private:
         AppendCsvField(out, value);
         out += "\r\n";
     }
+
+    bool stored_;
 };
 
 class JsonFormat final : public OutputFormat {
 public:
+    explicit JsonFormat(bool stored) : stored_(stored) {}
     void File(const FileResult& r, std::string& out) override {
         out += "{\"file\": ";
         AppendJsonString(out, r.path);
+        // "file" shows a byte that is not UTF-8 as U+FFFD, so two such paths can read alike:
+        // the path's bytes then follow in hex, which any script turns back into the name.
+        if (!IsValidUtf8(r.path)) {
+            out += ", \"file_hex\": \"";
+            AppendHex(out, r.path);
+            out.push_back('"');
+        }
         out += ", \"state\": \"";
         out += StateName(r);
         out += "\", \"tags\": [";
         bool first = true;
-        ForEachNamedEntry(r, [&](std::string_view name, std::string_view text) {
+        ForEachNamedEntry(r, stored_, [&](std::string_view name, std::string_view text) {
             out += first ? "{\"tag\": " : ", {\"tag\": ";
             first = false;
             AppendJsonString(out, name);
@@ -213,6 +234,9 @@ public:
             out += "null";
         out += "}\n";
     }
+
+private:
+    bool stored_;
 };
 
 // The window's text report with every row ticked: all rows are needed for the widths, so
@@ -274,12 +298,12 @@ void OutputSink::Flush(bool force) {
         throw OutputError(std::strerror(errno));
 }
 
-std::unique_ptr<OutputFormat> MakeOutputFormat(OutputMode mode) {
+std::unique_ptr<OutputFormat> MakeOutputFormat(OutputMode mode, bool storedValues) {
     switch (mode) {
     case OutputMode::Csv:
-        return std::make_unique<CsvFormat>();
+        return std::make_unique<CsvFormat>(storedValues);
     case OutputMode::Json:
-        return std::make_unique<JsonFormat>();
+        return std::make_unique<JsonFormat>(storedValues);
     case OutputMode::Report:
         return std::make_unique<ReportFormat>();
     case OutputMode::Rows:
@@ -292,6 +316,14 @@ void AppendEscapedCell(std::string& out, std::string_view cell) {
     const std::size_t start = out.size();
     out.resize(start + 2 * cell.size());
     out.resize(static_cast<std::size_t>(WriteEscaped(out.data() + start, cell) - out.data()));
+}
+
+void AppendHex(std::string& out, std::string_view bytes) {
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out.push_back(kHex[b >> 4]);
+        out.push_back(kHex[b & 15]);
+    }
 }
 
 void AppendCsvField(std::string& out, std::string_view field) {

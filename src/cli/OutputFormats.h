@@ -43,12 +43,15 @@ public:
     virtual void End(std::string& /*out*/) {}
 };
 
-std::unique_ptr<OutputFormat> MakeOutputFormat(OutputMode mode);
+// With `storedValues`, CSV and JSON write each entry's stored value, not its text.
+std::unique_ptr<OutputFormat> MakeOutputFormat(OutputMode mode, bool storedValues = false);
 
 // Pieces the formats share, public for their tests.
 void AppendEscapedCell(std::string& out, std::string_view cell); // \\ \t \r \n
 void AppendCsvField(std::string& out, std::string_view field);   // RFC 4180
 void AppendJsonString(std::string& out, std::string_view text);  // invalid UTF-8 -> U+FFFD
+// Every byte as two lowercase hex digits, for what JSON cannot carry whole.
+void AppendHex(std::string& out, std::string_view bytes);
 
 // The text as a terminal should get it, the way `ls` quotes names there: C0 controls other
 // than tab, CR and LF, and DEL, as \xHH; the C1 controls U+0080..U+009F as \u00HH (which

@@ -33,23 +33,25 @@ struct Batch {
 
 } // namespace
 
-void ReadOne(exif::ExifReader& reader, const std::string& path, FileResult& result) {
+void ReadOne(exif::ExifReader& reader, const std::string& path, FileResult& result,
+             const TagSelection& tags) {
     result.path = path;
     if (std::optional<exif::ExifError> error = reader.Read(path))
         result.error = error->Description();
     else
         result.error.clear();
-    TakeReaderOutcome(result, reader);
+    TakeReaderOutcome(result, reader, tags);
 }
 
 void ReadInOrder(const NextPath& next, int jobs,
-                 const std::function<exif::ExifReader()>& makeReader, const OnResult& onResult) {
+                 const std::function<exif::ExifReader()>& makeReader, const OnResult& onResult,
+                 const TagSelection& tags) {
     if (jobs <= 1) {
         exif::ExifReader reader = makeReader();
         std::string path;
         FileResult result;
         while (next(path)) {
-            ReadOne(reader, path, result);
+            ReadOne(reader, path, result, tags);
             onResult(result);
         }
         return;
@@ -89,7 +91,8 @@ void ReadInOrder(const NextPath& next, int jobs,
                 if (batch.results.size() < batch.size)
                     batch.results.resize(batch.size);
                 for (; batch.readCount < batch.size; ++batch.readCount)
-                    ReadOne(*reader, batch.paths[batch.readCount], batch.results[batch.readCount]);
+                    ReadOne(*reader, batch.paths[batch.readCount], batch.results[batch.readCount],
+                            tags);
             } catch (...) {
                 batch.failure = std::current_exception();
             }

@@ -4,6 +4,7 @@
 #include "ExifSegment.h"
 #include "FileAccess.h"
 #include "NumberText.h"
+#include "StoredValue.h"
 #include "TagTable.h"
 #include "ValueFormatter.h"
 
@@ -150,6 +151,8 @@ std::optional<ParseState> ExifReader::ReadMetaInfo(std::span<const std::uint8_t>
     hasTable_ = true;
     tags_.clear();
     text_.Clear();
+    stored_.Clear();
+    storedEnds_.clear();
     std::int32_t exifOffset = 0, ignored = 0;
     if (!ReadIFD(bytes, base, static_cast<std::int64_t>(*ifd0), tag::kExifOffset, exifOffset,
                  failure))
@@ -209,6 +212,10 @@ bool ExifReader::ReadIFD(std::span<const std::uint8_t> bytes, std::int64_t base,
         context.entryOffset = p;
         if (!FormatValue(rec, context, text_, failure))
             return false;
+        if (storedValues_) {
+            AppendStoredValue(rec.Type, rec.Count, f.value, context, stored_);
+            storedEnds_.push_back(stored_.Size());
+        }
 
         if (ini_.HasEntries()) {
             const std::string_view name = text_.View(nameBegin, nameSize);
@@ -270,19 +277,33 @@ void ExifReader::CopyEntries(EntryCopy& into) const {
     }
     into.text_.assign(text_.Data(), text_.Size());
     into.records_.assign(tags_.begin(), tags_.end());
+    into.leftOut_ = false;
+    if (storedValues_ || !into.storedEnds_.empty()) {
+        into.stored_.assign(stored_.Data(), stored_.Size());
+        into.storedEnds_.assign(storedEnds_.begin(), storedEnds_.end());
+    }
 }
 
-void EntryCopy::Add(std::string_view tag, std::string_view text) {
+void EntryCopy::Add(std::string_view tag, std::string_view text, std::string_view stored) {
     TagRecord& r = records_.emplace_back();
     text_.append(tag).push_back(' ');
     r.TextBegin = text_.size();
     r.TextSize = text.size();
     text_.append(text);
+    if (!stored.empty() || !storedEnds_.empty()) {
+        // An entry added before the first stored value has an empty one.
+        storedEnds_.resize(records_.size() - 1, stored_.size());
+        stored_.append(stored);
+        storedEnds_.push_back(stored_.size());
+    }
 }
 
 void EntryCopy::Clear() {
     text_.clear();
     records_.clear();
+    stored_.clear();
+    storedEnds_.clear();
+    leftOut_ = false;
 }
 
 std::string_view ExifReader::Message() const {

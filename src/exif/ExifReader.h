@@ -34,23 +34,44 @@ void ForEachEntryIn(std::string_view text, std::span<const TagRecord> records, O
     }
 }
 
-// The entries of one read, kept past the next: copied as two blocks, however many there are.
+// The entries of one read, kept past the next: copied as two blocks, however many there are,
+// and their stored values as two more when the reader kept them.
 class EntryCopy {
 public:
     template <typename OnEntry> void ForEachEntry(OnEntry&& onEntry) const {
         ForEachEntryIn(text_, records_, onEntry);
     }
+    // Calls onEntry(tag, text, stored): `stored` is the entry's value as the file stores it,
+    // empty where the reader did not keep it (see ExifReader::SetStoredValues).
+    template <typename OnEntry> void ForEachEntryWithStored(OnEntry&& onEntry) const {
+        std::size_t k = 0;
+        ForEachEntryIn(text_, records_, [&](std::string_view tag, std::string_view text) {
+            onEntry(tag, text, Stored(k++));
+        });
+    }
     std::size_t Count() const { return records_.size(); }
     // The bytes of every name and text, with a colon and a blank for each.
     std::size_t Bytes() const { return text_.size(); }
+    // Whether the read found entries that the copy left out (ExifReader::CopyEntriesIf).
+    bool EntriesLeftOut() const { return leftOut_; }
     // Appends an entry: `tag` is its name and colon.
-    void Add(std::string_view tag, std::string_view text);
+    void Add(std::string_view tag, std::string_view text, std::string_view stored = {});
     void Clear();
 
 private:
     friend class ExifReader;
+    std::string_view Stored(std::size_t k) const {
+        if (k >= storedEnds_.size())
+            return {};
+        const std::size_t begin = k == 0 ? 0 : storedEnds_[k - 1];
+        return std::string_view(stored_).substr(begin, storedEnds_[k] - begin);
+    }
+
     std::string text_;
     std::vector<TagRecord> records_;
+    std::string stored_;
+    std::vector<std::size_t> storedEnds_; // where each entry's stored value ends in stored_
+    bool leftOut_ = false;
 };
 
 // Reads the EXIF entries of one image at a time. A read hands its failure back (error 1
@@ -82,6 +103,8 @@ public:
     }
     // The same entries into `into`, which keeps its room.
     void CopyEntries(EntryCopy& into) const;
+    // Only the entries whose tag number `keep(number)` accepts, into `into`.
+    template <typename Keep> void CopyEntriesIf(EntryCopy& into, Keep&& keep) const;
     // What a file that was not parsed shows ("File is not in EXIF format."); empty for one
     // that was. Throws ExifError 91 "ListInfo" before the first read.
     std::string_view Message() const;
@@ -114,6 +137,9 @@ public:
     // (at most 64 KiB), wherever it lies before the image data; a file where no segment is
     // found that way is read as before, from its first 4096 bytes.
     void SetWholeExifSegment(bool on) { wholeSegment_ = on; }
+    // From the next read on, also keeps every entry's value as the file stores it
+    // (AppendStoredValue), for copies of the entries to hand on. Off, it costs nothing.
+    void SetStoredValues(bool on) { storedValues_ = on; }
 
 private:
     struct IniPathTag {};
@@ -147,8 +173,35 @@ private:
     IniFile ini_;
     char decimalSeparator_ = '.';
     bool wholeSegment_ = false;
+    bool storedValues_ = false;
+    TextBuffer stored_;                   // the stored values one after the other
+    std::vector<std::size_t> storedEnds_; // where each one ends
     FileWindow buffer_;
     std::vector<std::uint8_t> head_; // the file's first bytes, for the segment walk
 };
+
+template <typename Keep> void ExifReader::CopyEntriesIf(EntryCopy& into, Keep&& keep) const {
+    into.Clear();
+    if (state_ != ParseState::Parsed)
+        return;
+    const bool stored = storedValues_ && storedEnds_.size() == tags_.size();
+    std::size_t tagBegin = 0;
+    for (std::size_t k = 0; k < tags_.size(); ++k) {
+        const TagRecord& r = tags_[k];
+        const std::size_t begin = tagBegin;
+        tagBegin = r.TextBegin + r.TextSize;
+        if (!keep(r.Tag)) {
+            into.leftOut_ = true;
+            continue;
+        }
+        std::string_view value;
+        if (stored) {
+            const std::size_t storedBegin = k == 0 ? 0 : storedEnds_[k - 1];
+            value = stored_.View(storedBegin, storedEnds_[k] - storedBegin);
+        }
+        into.Add(text_.View(begin, r.TextBegin - 1 - begin), text_.View(r.TextBegin, r.TextSize),
+                 value);
+    }
+}
 
 } // namespace fennaway::exif

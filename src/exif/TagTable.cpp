@@ -99,6 +99,18 @@ const TagInfo* FindTag(std::int32_t number) {
     return at == 0 ? nullptr : &kTags[at - 1u];
 }
 
+const TagInfo* FindTagByName(std::string_view name) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    for (const TagInfo& t : kTags)
+        if (std::ranges::equal(t.name, name, {}, lower, lower))
+            return &t;
+    return nullptr;
+}
+
+std::span<const TagInfo> KnownTags() {
+    return kTags;
+}
+
 void AppendGeneratedNameColon(TextBuffer& out, std::int32_t tagNumber) {
     out.Append("Tag #", 5);
     char* p = out.Room(18);

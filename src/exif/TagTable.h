@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 namespace fennaway::exif {
@@ -116,6 +117,10 @@ struct TagInfo {
 
 // The known tag `number`, or none.
 const TagInfo* FindTag(std::int32_t number);
+// The known tag named `name` (its letters in any case), or none.
+const TagInfo* FindTagByName(std::string_view name);
+// Every known tag, in the table's order.
+std::span<const TagInfo> KnownTags();
 
 // How the value of tag `number` is shown (AsType for a tag the reader does not know).
 inline Presentation PresentationOf(std::int32_t number) {

@@ -47,7 +47,9 @@ void ForEachEntryRow(std::string_view tag, std::string_view text, OnRow&& onRow)
 // `outcome` is what reading the file gave: `Message()`, what a file that was not parsed shows
 // (empty for one that was), and `ForEachEntry(onEntry)`, which calls onEntry(tag, text) for
 // every entry in order. A file not parsed gives one row, its message; a parsed one the rows of
-// its entries and, when it has any, an empty row that separates it from the next file.
+// its entries and, when it has any, an empty row that separates it from the next file. An
+// outcome that left some entries out (`EntriesLeftOut()`, where it has one) keeps that row,
+// so a selection of tags changes no file's other rows.
 template <typename Outcome, typename OnRow>
 void ForEachOutcomeRow(const Outcome& outcome, OnRow&& onRow) {
     if (const std::string_view message = outcome.Message(); !message.empty()) {
@@ -59,6 +61,8 @@ void ForEachOutcomeRow(const Outcome& outcome, OnRow&& onRow) {
         any = true;
         ForEachEntryRow(tag, text, onRow);
     });
+    if constexpr (requires { outcome.EntriesLeftOut(); })
+        any = any || outcome.EntriesLeftOut();
     if (any)
         onRow(std::string_view(), std::string_view());
 }

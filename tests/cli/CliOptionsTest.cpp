@@ -95,12 +95,38 @@ TEST(CliOptions, UsageErrors) {
         {{"-0", "a"}, "-0 goes with --files-from"},
         {{"--ini", "x.ini", "--no-ini", "a"}, "--ini and --no-ini exclude each other"},
         {{"a", "--csv", "--json"}, "--csv, --json and --report exclude each other"},
+        {{"a", "--tags"}, "--tags needs tag names (NAME[,NAME...])"},
+        {{"--tags=", "a"}, "--tags needs tag names (NAME[,NAME...])"},
+        {{"--tags", "Make,,Model", "a"}, "--tags needs tag names (NAME[,NAME...])"},
+        {{"--tags", "Make,", "a"}, "--tags needs tag names (NAME[,NAME...])"},
+        {{"--raw", "a"}, "--raw goes with --csv or --json"},
+        {{"--raw", "--report", "a"}, "--raw goes with --csv or --json"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         const auto parsed = ParseCommandLine(c.args);
         EXPECT_EQ(parsed.action, Action::UsageError);
         EXPECT_EQ(parsed.error, c.message);
+    }
+}
+
+// Names as shown, in any case, from every --tags; a name the reader does not show (an
+// unnamed "Tag #N", a misspelling) is refused with the list of those it knows.
+TEST(CliOptions, TagNames) {
+    const auto parsed =
+        ParseCommandLine({"--tags", "make,DATETIMEORIGINAL", "a", "--tags=ExposureTime"});
+    ASSERT_EQ(parsed.action, Action::Run) << parsed.error;
+    EXPECT_EQ(parsed.options.tags, (std::vector<std::int32_t>{271, 36867, 33434}));
+    EXPECT_TRUE(ParseCommandLine({"a"}).options.tags.empty());
+
+    for (const std::string name : {"Maker", "Tag #271", "Make:", " Make"}) {
+        SCOPED_TRACE(name);
+        const auto refused = ParseCommandLine({"--tags", "Model," + name, "a"});
+        EXPECT_EQ(refused.action, Action::UsageError);
+        EXPECT_TRUE(refused.error.starts_with("--tags: unknown tag '" + name +
+                                              "'; known tags: ImageDescription Make Model "))
+            << refused.error;
+        EXPECT_TRUE(refused.error.ends_with(" SceneType CFAPattern")) << refused.error;
     }
 }
 

@@ -1,5 +1,6 @@
 // fennaway-extract's CSV, JSON and report, byte for byte, and what it shows on a terminal.
 #include "ExtractCliFixture.h"
+#include "cli/OutputFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,12 @@ std::string JsonLine(const std::string& file, const std::string& state, const st
                      const std::string& error) {
     return "{\"file\": " + file + ", \"state\": \"" + state + "\", \"tags\": [" + tags +
            "], \"error\": " + error + "}\n";
+}
+
+std::string Hex(const std::string& bytes) {
+    std::string hex;
+    fennaway::cli::AppendHex(hex, bytes);
+    return hex;
 }
 
 // One photo per value, named `name`, with the value as its ImageDescription.
@@ -98,7 +105,7 @@ TEST_F(ExtractCli, CsvAndJsonBytesOfValues) {
 }
 
 // Paths are bytes: CSV passes them on (quoted where needed); JSON, which must be UTF-8,
-// shows a byte that starts no valid sequence as U+FFFD.
+// shows a byte that starts no valid sequence as U+FFFD and adds the path's bytes in hex.
 TEST_F(ExtractCli, CsvAndJsonBytesOfPaths) {
     const std::string d = dir_.Path().string();
     struct Case {
@@ -110,9 +117,12 @@ TEST_F(ExtractCli, CsvAndJsonBytesOfPaths) {
         {"q\"uote,comma.jpg", "\"" + d + "/q\"\"uote,comma.jpg\"",
          "\"" + d + "/q\\\"uote,comma.jpg\""},
         {"line\nbreak.jpg", "\"" + d + "/line\nbreak.jpg\"", "\"" + d + "/line\\nbreak.jpg\""},
-        {"caf\xE9\x1F.jpg", d + "/caf\xE9\x1F.jpg", "\"" + d + "/caf\xEF\xBF\xBD\\u001f.jpg\""},
+        {"caf\xE9\x1F.jpg", d + "/caf\xE9\x1F.jpg",
+         "\"" + d + "/caf\xEF\xBF\xBD\\u001f.jpg\", \"file_hex\": \"" + Hex(d + "/caf") +
+             "e91f2e6a7067\""},
         {"\xC3\xA9t\xC3\xA9\xFF.jpg", d + "/\xC3\xA9t\xC3\xA9\xFF.jpg",
-         "\"" + d + "/\xC3\xA9t\xC3\xA9\xEF\xBF\xBD.jpg\""},
+         "\"" + d + "/\xC3\xA9t\xC3\xA9\xEF\xBF\xBD.jpg\", \"file_hex\": \"" + Hex(d + "/") +
+             "c3a974c3a9ff2e6a7067\""},
     };
     std::vector<std::string> args = {"--csv", "--ini", dir_.Write("empty.ini", "")};
     std::string csv = CsvHeader();

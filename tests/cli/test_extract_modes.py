@@ -196,6 +196,7 @@ def test_json_paths_not_utf8():
         p = subprocess.run([EXE.encode(), b"--json", name], stdout=subprocess.PIPE)
         obj = json.loads(p.stdout.decode("utf-8"))  # strict: fails on invalid UTF-8
         assert obj["file"].endswith("caf\ufffd\n.jpg"), obj["file"]
+        assert bytes.fromhex(obj["file_hex"]) == name, obj
         assert obj["state"] == "NotExif"
 
 
