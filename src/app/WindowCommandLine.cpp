@@ -93,8 +93,7 @@ std::string LeftOutNote(const std::string& item, std::string_view reason) {
     return note;
 }
 
-void AddItem(WindowCommandLine& parsed, const std::string& item,
-             const std::string& currentFolder) {
+void AddItem(WindowCommandLine& parsed, const std::string& item, const std::string& currentFolder) {
     if (item.empty()) {
         parsed.notes.emplace_back("fennaway: an empty name left out\n");
         return;
@@ -113,8 +112,7 @@ void AddItem(WindowCommandLine& parsed, const std::string& item,
         return;
     }
     if (!IsValidUtf8(currentFolder)) {
-        parsed.notes.push_back(
-            LeftOutNote(item, "the current folder's name is not valid UTF-8"));
+        parsed.notes.push_back(LeftOutNote(item, "the current folder's name is not valid UTF-8"));
         return;
     }
     // The current folder is a physical path, so its ".." can be resolved by the letters.

@@ -36,7 +36,8 @@ TEST(WindowCommandLineTest, ItemsAndQtOptionsAreSortedOutInTheirOrder) {
         // A value that looks like an option is still the value.
         {{"-qwindowtitle", "--help"}, {}, {"-qwindowtitle", "--help"}},
         // After "--" and for a lone "-", everything is an item.
-        {{"--", "-platform", "--help", "-"}, {kHere + "/-platform", kHere + "/--help", kHere + "/-"},
+        {{"--", "-platform", "--help", "-"},
+         {kHere + "/-platform", kHere + "/--help", kHere + "/-"},
          {}},
         {{"-", "--", "--"}, {kHere + "/-", kHere + "/--"}, {}},
     };
@@ -71,7 +72,8 @@ TEST(WindowCommandLineTest, HelpVersionAndUsageErrors) {
         {{"-reverse=1"}, Action::UsageError, "option '-reverse' doesn't allow an argument"},
         {{"a.jpg", "-platform"}, Action::UsageError, "-platform needs a value"},
         {{"-platform=xcb"}, Action::UsageError, "-platform needs a value"},
-        {{"-qmljsdebugger"}, Action::UsageError,
+        {{"-qmljsdebugger"},
+         Action::UsageError,
          "-qmljsdebugger needs a value (-qmljsdebugger=VALUE)"},
     };
     for (const Case& c : cases) {
@@ -87,10 +89,11 @@ TEST(WindowCommandLineTest, ItemsThatCannotBeHeldAsTextAreLeftOutWithANote) {
         {"ok.jpg", "bad\xff.jpg", "/tab\there\\bad\xfe.jpg", "", "/last.jpg"}, kHere);
     EXPECT_EQ(parsed.action, Action::Open);
     EXPECT_EQ(parsed.paths, Strings({kHere + "/ok.jpg", "/last.jpg"}));
-    EXPECT_EQ(parsed.notes, Strings({"fennaway: bad\xff.jpg: left out: its name is not valid UTF-8\n",
-                                     "fennaway: /tab\\there\\\\bad\xfe.jpg: left out: its name is "
-                                     "not valid UTF-8\n",
-                                     "fennaway: an empty name left out\n"}));
+    EXPECT_EQ(parsed.notes,
+              Strings({"fennaway: bad\xff.jpg: left out: its name is not valid UTF-8\n",
+                       "fennaway: /tab\\there\\\\bad\xfe.jpg: left out: its name is "
+                       "not valid UTF-8\n",
+                       "fennaway: an empty name left out\n"}));
 
     // A relative item needs a current folder that can be held as text.
     struct Case {
@@ -98,8 +101,7 @@ TEST(WindowCommandLineTest, ItemsThatCannotBeHeldAsTextAreLeftOutWithANote) {
         std::string note;
     } const folders[] = {
         {"", "fennaway: rel.jpg: left out: the current folder is unknown\n"},
-        {"/caf\xe9",
-         "fennaway: rel.jpg: left out: the current folder's name is not valid UTF-8\n"},
+        {"/caf\xe9", "fennaway: rel.jpg: left out: the current folder's name is not valid UTF-8\n"},
     };
     for (const Case& c : folders) {
         const WindowCommandLine relative =
