@@ -147,7 +147,9 @@ desktop=$(ls "$APPS"/*.desktop 2>/dev/null | head -n 1)
 if [[ -f $desktop ]]; then
     id=$(basename "$desktop" .desktop)
     desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $(basename "$desktop")"
-    grep -qx 'Exec=fennaway' "$desktop" || fail "the desktop entry does not run fennaway"
+    grep -qx 'Exec=fennaway %F' "$desktop" || fail "the desktop entry does not run fennaway with the chosen files"
+    # Offered for photos; never the handler of folders.
+    grep -qx 'MimeType=image/jpeg;' "$desktop" || fail "the desktop entry does not take JPEG photos"
     grep -qx 'StartupWMClass=Fennaway' "$desktop" || fail "StartupWMClass is not Fennaway"
     icon=$(sed -n 's/^Icon=//p' "$desktop")
     [[ -f $ROOT/usr/share/icons/hicolor/128x128/apps/$icon.png ]] || fail "no icon $icon in the hicolor theme"

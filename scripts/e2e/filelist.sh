@@ -33,41 +33,6 @@ PICK=$TREE/pick-here
 e2e_start_program
 e2e_wait_main_window
 
-# Reads the file list: focus its first row, then copy each row in turn.
-ROWS=()
-read_rows() {
-    local count=$1 i
-    ROWS=()
-    main_origin
-    # Inside the list, below its header; then Ctrl+Home for the first row.
-    timeout 5 xdotool mousemove --sync $((ORIGIN_X + 100)) $((ORIGIN_Y + 40))
-    xdotool click 1
-    sleep 0.3
-    xdotool key ctrl+Home
-    for ((i = 0; i < count; i++)); do
-        ((i == 0)) || xdotool key Down
-        printf '' | xclip -selection clipboard
-        xdotool key ctrl+c
-        sleep 0.3
-        ROWS+=("$(xclip -o -selection clipboard 2>/dev/null)")
-    done
-    # One more Down must not reach a new row.
-    xdotool key Down
-    xdotool key ctrl+c
-    sleep 0.3
-    [[ $(xclip -o -selection clipboard 2>/dev/null) == "${ROWS[$((count - 1))]}" ]] ||
-        fail "the list has more than $count rows"
-}
-
-expect_rows() {
-    local expected=("$@") i
-    read_rows ${#expected[@]}
-    for i in "${!expected[@]}"; do
-        log "row $((i + 1)): ${ROWS[$i]}"
-        [[ ${ROWS[$i]} == "${expected[$i]}" ]] || fail "row $((i + 1)) is \"${ROWS[$i]}\", expected \"${expected[$i]}\""
-    done
-}
-
 # --- 1. the folder scan --------------------------------------------------------------------
 click_control "Add All File(s) In Folder" 4080 2750 3840 405
 next_window "$T_BOX" || fail "no extension prompt within ${T_BOX}s"

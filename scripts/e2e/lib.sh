@@ -62,6 +62,7 @@ fail() {
 }
 
 XVFB_PID='' APP_PID='' XDISPLAY=''
+EXE_ARGS=()
 # shellcheck disable=SC2317 # runs from the trap
 cleanup() {
     local status=$?
@@ -172,7 +173,7 @@ click_control() {
 }
 
 # Starts the program with private settings; extra NAME=VALUE arguments go into its
-# environment. Sets APP_PID.
+# environment, EXE_ARGS are its arguments. Sets APP_PID.
 e2e_start_program() {
     mkdir -p "$WORK/home" "$WORK/config" "$WORK/data" "$WORK/cache" "$WORK/runtime"
     chmod 700 "$WORK/runtime"
@@ -183,7 +184,7 @@ e2e_start_program() {
     env -u QT_QPA_PLATFORM -u SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS="$bus" \
         HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" \
         XDG_CACHE_HOME="$WORK/cache" XDG_RUNTIME_DIR="$WORK/runtime" LC_ALL=C.UTF-8 QT_QPA_PLATFORMTHEME= "$@" \
-        QT_QPA_PLATFORM=xcb DISPLAY="$DISPLAY" "$EXE" >"$WORK/program.log" 2>&1 &
+        QT_QPA_PLATFORM=xcb DISPLAY="$DISPLAY" "$EXE" "${EXE_ARGS[@]}" >"$WORK/program.log" 2>&1 &
     APP_PID=$!
     log "started $EXE (pid $APP_PID)"
 }
@@ -245,4 +246,41 @@ e2e_close_program() {
     done
     kill -0 "$APP_PID" 2>/dev/null && fail "the program did not end within ${T_EXIT}s"
     APP_PID=''
+}
+
+# --- the file list's rows ------------------------------------------------------------------
+# Reads the file list as a person can: focus its first row, then copy each row in turn with
+# Ctrl+C (needs xclip).
+ROWS=()
+read_rows() {
+    local count=$1 i
+    ROWS=()
+    main_origin
+    # Inside the list, below its header; then Ctrl+Home for the first row.
+    timeout 5 xdotool mousemove --sync $((ORIGIN_X + 100)) $((ORIGIN_Y + 40))
+    xdotool click 1
+    sleep 0.3
+    xdotool key ctrl+Home
+    for ((i = 0; i < count; i++)); do
+        ((i == 0)) || xdotool key Down
+        printf '' | xclip -selection clipboard
+        xdotool key ctrl+c
+        sleep 0.3
+        ROWS+=("$(xclip -o -selection clipboard 2>/dev/null)")
+    done
+    # One more Down must not reach a new row.
+    xdotool key Down
+    xdotool key ctrl+c
+    sleep 0.3
+    [[ $(xclip -o -selection clipboard 2>/dev/null) == "${ROWS[$((count - 1))]}" ]] ||
+        fail "the list has more than $count rows"
+}
+
+expect_rows() {
+    local expected=("$@") i
+    read_rows ${#expected[@]}
+    for i in "${!expected[@]}"; do
+        log "row $((i + 1)): ${ROWS[$i]}"
+        [[ ${ROWS[$i]} == "${expected[$i]}" ]] || fail "row $((i + 1)) is \"${ROWS[$i]}\", expected \"${expected[$i]}\""
+    done
 }

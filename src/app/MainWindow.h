@@ -7,12 +7,15 @@
 
 #include <QCursor>
 #include <QPersistentModelIndex>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QMenu;
 class QMimeData;
@@ -89,6 +92,8 @@ public:
     // Drag and drop onto the file list.
     void fileListDragOver(const QMimeData& data, Qt::DropAction& effect);
     void fileListDrop(const QMimeData& data);
+    // Files and folders named when the program started, added as a drop of them adds them.
+    void openPaths(const std::vector<std::string>& paths);
 
     // Results list: its context menu, from a right-click (`position` in the list's viewport)
     // or from the keyboard (the Menu key, Shift+F10: the current row).
@@ -130,6 +135,7 @@ private:
     bool forwardResultsListEvent(QObject* watched, QEvent* event);
     void popUpResultsMenu(int row, QPoint viewportPosition);
     void removeSelectedFile();
+    void addDroppedPaths(const QStringList& paths);
 
     QString programFolder_;
     QString appTitle_;

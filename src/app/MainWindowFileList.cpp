@@ -127,11 +127,23 @@ void MainWindow::fileListDragOver(const QMimeData& data, Qt::DropAction& effect)
 }
 
 void MainWindow::fileListDrop(const QMimeData& data) {
+    addDroppedPaths(DroppedPaths(data));
+}
+
+void MainWindow::openPaths(const std::vector<std::string>& paths) {
+    QStringList dropped;
+    dropped.reserve(static_cast<qsizetype>(paths.size()));
+    for (const std::string& path : paths)
+        dropped << QString::fromStdString(path);
+    addDroppedPaths(dropped);
+}
+
+void MainWindow::addDroppedPaths(const QStringList& paths) {
     // Not a guarded operation: whatever fails here must neither end the program nor touch the
     // lists beyond the rows already appended.
     try {
         WindowScanHost host(*this, *errorBox_);
-        DropOnFileList(DroppedPaths(data), *fileModel_, host);
+        DropOnFileList(paths, *fileModel_, host);
     } catch (...) {
     }
 }
