@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/WindowCommandLine.h"
-#include "cli/OutputFormats.h"
 #include "platform/QtTranslations.h"
+#include "shared/EscapedText.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -23,7 +23,7 @@ void PrintError(const std::string& line) {
         return;
     }
     std::string shown;
-    fennaway::cli::AppendForTerminal(shown, line);
+    fennaway::AppendForTerminal(shown, line);
     std::fputs(shown.c_str(), stderr);
 }
 

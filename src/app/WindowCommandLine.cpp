@@ -1,6 +1,6 @@
 #include "app/WindowCommandLine.h"
 
-#include "cli/OutputFormats.h"
+#include "shared/EscapedText.h"
 #include "shared/Utf8.h"
 
 #include <array>
@@ -88,7 +88,7 @@ WindowCommandLine Answer(WindowCommandLine::Action action) {
 // The note on an item left out, its name escaped as fennaway-extract escapes names.
 std::string LeftOutNote(const std::string& item, std::string_view reason) {
     std::string note = "fennaway: ";
-    cli::AppendEscapedCell(note, item);
+    AppendEscapedCell(note, item);
     note.append(": left out: ").append(reason).push_back('\n');
     return note;
 }

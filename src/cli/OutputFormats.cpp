@@ -2,6 +2,7 @@
 
 #include "rows/ReportText.h"
 #include "rows/ResultRows.h"
+#include "shared/EscapedText.h"
 #include "shared/Utf8.h"
 
 #include <array>
@@ -21,12 +22,6 @@ namespace {
 
 constexpr std::size_t kFlushAt = 1u << 16;
 constexpr char kHex[] = "0123456789abcdef";
-
-void AppendHexByte(std::string& out, const char* prefix, unsigned char c) {
-    out += prefix;
-    out.push_back(kHex[c >> 4]);
-    out.push_back(kHex[c & 15]);
-}
 
 // The text a file without named entries shows in the machine formats: why it was not read,
 // or the reader's message ("File is not in EXIF format."; empty for a file without entries).
@@ -52,86 +47,6 @@ void ForEachNamedEntry(const FileResult& r, bool stored, OnEntry&& onEntry) {
         if (IsShownEntry(tag))
             onEntry(EntryName(tag), text);
     });
-}
-
-constexpr std::array<bool, 256> kEscaped = [] {
-    std::array<bool, 256> escaped{};
-    for (const unsigned char c : {'\\', '\t', '\r', '\n'})
-        escaped[c] = true;
-    return escaped;
-}();
-
-// The escape of a byte that a row cell writes escaped, at `p`; returns the end.
-char* WriteEscape(char* p, char c) {
-    *p++ = '\\';
-    switch (c) {
-    case '\\':
-        *p++ = '\\';
-        break;
-    case '\t':
-        *p++ = 't';
-        break;
-    case '\r':
-        *p++ = 'r';
-        break;
-    default:
-        *p++ = 'n';
-    }
-    return p;
-}
-
-// Writes `cell` with \\ \t \r \n escaped at `p`, which has room for twice its size; returns
-// the end. Blocks of sixteen and eight bytes are stored whole as they are checked (each
-// store stays inside that room, which is at least a block ahead), and kept up to the first
-// byte to escape: most cells have none, and maker notes make long ones.
-char* WriteEscaped(char* p, std::string_view cell) {
-    const char* s = cell.data();
-    const std::size_t n = cell.size();
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i backslash = _mm_set1_epi8('\\'), tab = _mm_set1_epi8('\t');
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    while (n - i >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-        const __m128i hit =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, tab)),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-        const std::size_t kept = mask == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(mask));
-        p += kept;
-        i += kept;
-        if (kept < 16)
-            p = WriteEscape(p, s[i++]);
-    }
-#endif
-    if constexpr (std::endian::native == std::endian::little) {
-        // A byte equal to one of the four leaves a zero byte in its xor; the lowest such
-        // flag is exact (a false one can only follow a true one).
-        constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-        const auto zeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
-        while (n - i >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, s + i, 8);
-            std::memcpy(p, &w, 8);
-            const std::uint64_t hit = zeroByte(w ^ (kOnes * '\\')) | zeroByte(w ^ (kOnes * '\t')) |
-                                      zeroByte(w ^ (kOnes * '\r')) | zeroByte(w ^ (kOnes * '\n'));
-            const std::size_t kept =
-                hit == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(hit)) / 8;
-            p += kept;
-            i += kept;
-            if (kept < 8)
-                p = WriteEscape(p, s[i++]);
-        }
-    }
-    for (; i < n; ++i) {
-        const char c = s[i];
-        if (kEscaped[static_cast<unsigned char>(c)])
-            p = WriteEscape(p, c);
-        else
-            *p++ = c;
-    }
-    return p;
 }
 
 const char* StateName(const FileResult& r) {
@@ -312,12 +227,6 @@ std::unique_ptr<OutputFormat> MakeOutputFormat(OutputMode mode, bool storedValue
     return std::make_unique<RowsFormat>();
 }
 
-void AppendEscapedCell(std::string& out, std::string_view cell) {
-    const std::size_t start = out.size();
-    out.resize(start + 2 * cell.size());
-    out.resize(static_cast<std::size_t>(WriteEscaped(out.data() + start, cell) - out.data()));
-}
-
 void AppendHex(std::string& out, std::string_view bytes) {
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
@@ -391,20 +300,6 @@ void AppendJsonString(std::string& out, std::string_view text) {
         }
     }
     out.push_back('"');
-}
-
-void AppendForTerminal(std::string& out, std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) {
-            AppendHexByte(out, "\\x", c);
-        } else if (c == 0xC2 && i + 1 < text.size() &&
-                   (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80) {
-            AppendHexByte(out, "\\u00", static_cast<unsigned char>(text[++i]));
-        } else {
-            out.push_back(static_cast<char>(c));
-        }
-    }
 }
 
 } // namespace fennaway::cli

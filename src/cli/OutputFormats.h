@@ -2,6 +2,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/FileResult.h"
+#include "shared/EscapedText.h"
 
 #include <cstdio>
 #include <memory>
@@ -47,15 +48,13 @@ public:
 std::unique_ptr<OutputFormat> MakeOutputFormat(OutputMode mode, bool storedValues = false);
 
 // Pieces the formats share, public for their tests.
-void AppendEscapedCell(std::string& out, std::string_view cell); // \\ \t \r \n
 void AppendCsvField(std::string& out, std::string_view field);   // RFC 4180
 void AppendJsonString(std::string& out, std::string_view text);  // invalid UTF-8 -> U+FFFD
 // Every byte as two lowercase hex digits, for what JSON cannot carry whole.
 void AppendHex(std::string& out, std::string_view bytes);
 
-// The text as a terminal should get it, the way `ls` quotes names there: C0 controls other
-// than tab, CR and LF, and DEL, as \xHH; the C1 controls U+0080..U+009F as \u00HH (which
-// keeps JSON valid). Every other byte stays.
-void AppendForTerminal(std::string& out, std::string_view text);
+// Shared with the window's messages about file names.
+using fennaway::AppendEscapedCell;
+using fennaway::AppendForTerminal;
 
 } // namespace fennaway::cli
