@@ -25,6 +25,10 @@ if(TARGET fennaway)
   list(APPEND programs fennaway)
 endif()
 install(TARGETS ${programs} RUNTIME DESTINATION ${FENNAWAY_PROGRAM_SUBDIR})
+# Started by fennaway alone, so it gets no link in bin.
+if(TARGET fennaway-clipboard-keeper)
+  install(TARGETS fennaway-clipboard-keeper RUNTIME DESTINATION ${FENNAWAY_PROGRAM_SUBDIR})
+endif()
 
 # Installs a link in the program folder to the file or folder `name` of share/fennaway.
 file(MAKE_DIRECTORY ${staged}/links ${staged}/program-links)

@@ -26,8 +26,10 @@ class QtClipboard final : public Clipboard {
 public:
     bool Clear() override;
     bool SetText(const QString& text, int format) override;
-    // On X11, when we own the clipboard and a clipboard manager runs: hands it the text,
-    // waiting five seconds at most.
+    // When we own the clipboard: on X11 with a clipboard manager, hands it the text (under
+    // XWayland the compositor has kept it already); where none would keep it (X11 without
+    // a manager, Wayland), a background process takes it and serves it until another
+    // program copies or the session ends. Waits five seconds at most.
     void KeepAfterExit(const std::function<void()>& beforeWait) override;
 };
 

@@ -25,12 +25,14 @@ struct Free {
 };
 template <typename T> using Reply = std::unique_ptr<T, Free>;
 
-class HandOver {
+// The clipboard owned by a window of our own, serving one UTF-8 text.
+class ClipboardTextOwner {
 public:
-    HandOver(xcb_connection_t* c, QByteArray utf8) : c_(c), utf8_(std::move(utf8)) {}
+    ClipboardTextOwner(xcb_connection_t* c, QByteArray utf8) : c_(c), utf8_(std::move(utf8)) {}
 
-    bool Run(const std::function<bool(unsigned)>& ownsClipboard,
-             const std::function<void()>& managerFound, int timeoutMs) {
+    // Hands the text to the clipboard manager; true once it confirmed that it keeps it.
+    bool HandToManager(const std::function<bool(unsigned)>& ownsClipboard,
+                       const std::function<void()>& managerFound, int timeoutMs) {
         const xcb_atom_t manager = Atom("CLIPBOARD_MANAGER");
         Reply<xcb_get_selection_owner_reply_t> owner(
             xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, manager), nullptr));
@@ -43,6 +45,45 @@ public:
             if (!current || current->owner == XCB_NONE || !ownsClipboard(current->owner))
                 return false;
         }
+        if (!TakeClipboard())
+            return false;
+        if (managerFound)
+            managerFound();
+        xcb_convert_selection(c_, window_, manager, Atom("SAVE_TARGETS"), saved_, time_);
+        xcb_flush(c_);
+        bool kept = false;
+        Serve(Clock::now() + std::chrono::milliseconds(timeoutMs),
+              [&](const xcb_generic_event_t* event) {
+                  if ((event->response_type & 0x7F) != XCB_SELECTION_NOTIFY)
+                      return false;
+                  const auto& notify = *reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+                  if (notify.requestor != window_ || notify.selection != manager)
+                      return false;
+                  kept = notify.property != XCB_NONE;
+                  return true;
+              });
+        return kept;
+    }
+
+    // Serves the text until another program takes the clipboard or the display goes.
+    bool ServeUntilTaken(const std::function<void()>& owning) {
+        clipboard_ = Atom("CLIPBOARD");
+        if (!TakeClipboard())
+            return false;
+        if (owning)
+            owning();
+        Serve(Clock::time_point::max(), [&](const xcb_generic_event_t* event) {
+            if ((event->response_type & 0x7F) != XCB_SELECTION_CLEAR)
+                return false;
+            const auto& clear = *reinterpret_cast<const xcb_selection_clear_event_t*>(event);
+            return clear.owner == window_ && clear.selection == clipboard_;
+        });
+        return true;
+    }
+
+private:
+    // Owns the clipboard with a window of our own, from a real server time.
+    bool TakeClipboard() {
         targets_ = Atom("TARGETS");
         multiple_ = Atom("MULTIPLE");
         timestamp_ = Atom("TIMESTAMP");
@@ -51,7 +92,7 @@ public:
         text_ = Atom("TEXT");
         incr_ = Atom("INCR");
         atomPair_ = Atom("ATOM_PAIR");
-        const xcb_atom_t saved = Atom("FENNAWAY_SAVE_TARGETS");
+        saved_ = Atom("FENNAWAY_SAVE_TARGETS");
 
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
         window_ = xcb_generate_id(c_);
@@ -59,53 +100,50 @@ public:
         xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                           &events);
-        if (!ServerTime(saved))
+        if (!ServerTime(saved_))
             return false;
         xcb_set_selection_owner(c_, window_, clipboard_, time_);
         Reply<xcb_get_selection_owner_reply_t> ours(
             xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard_), nullptr));
-        if (!ours || ours->owner != window_)
-            return false;
+        return ours && ours->owner == window_;
+    }
 
-        if (managerFound)
-            managerFound();
-        xcb_convert_selection(c_, window_, manager, Atom("SAVE_TARGETS"), saved, time_);
-        xcb_flush(c_);
-
-        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Answers requests for the text until `done` says an event ends it, the deadline passes
+    // or the connection breaks.
+    void Serve(Clock::time_point deadline,
+               const std::function<bool(const xcb_generic_event_t*)>& done) {
         for (;;) {
             while (auto* raw = xcb_poll_for_event(c_)) {
                 Reply<xcb_generic_event_t> event(raw);
                 switch (event->response_type & 0x7F) {
                 case XCB_SELECTION_REQUEST:
-                    Serve(*reinterpret_cast<xcb_selection_request_event_t*>(raw));
+                    Answer(*reinterpret_cast<xcb_selection_request_event_t*>(raw));
                     break;
                 case XCB_PROPERTY_NOTIFY:
                     NextPart(*reinterpret_cast<xcb_property_notify_event_t*>(raw));
                     break;
-                case XCB_SELECTION_NOTIFY: {
-                    const auto& notify = *reinterpret_cast<xcb_selection_notify_event_t*>(raw);
-                    if (notify.requestor == window_ && notify.selection == manager)
-                        return notify.property != XCB_NONE;
-                    break;
-                }
                 default:
+                    if (done(raw))
+                        return;
                     break;
                 }
             }
             xcb_flush(c_);
             if (xcb_connection_has_error(c_))
-                return false;
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
-                return false;
+                return;
+            int waitMs = -1;
+            if (deadline != Clock::time_point::max()) {
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+                if (left.count() <= 0)
+                    return;
+                waitMs = static_cast<int>(left.count());
+            }
             pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
-            ::poll(&fd, 1, static_cast<int>(left.count()));
+            ::poll(&fd, 1, waitMs);
         }
     }
 
-private:
     // A transfer in parts: the requestor deletes the property to ask for the next part.
     struct Transfer {
         xcb_window_t requestor;
@@ -140,7 +178,7 @@ private:
         return false;
     }
 
-    void Serve(const xcb_selection_request_event_t& request) {
+    void Answer(const xcb_selection_request_event_t& request) {
         // Clients older than the ICCCM name no property: the target stands for it.
         const xcb_atom_t property =
             request.property == XCB_NONE ? request.target : request.property;
@@ -234,7 +272,7 @@ private:
     xcb_timestamp_t time_ = XCB_CURRENT_TIME;
     xcb_atom_t clipboard_ = XCB_NONE, targets_ = XCB_NONE, multiple_ = XCB_NONE,
                timestamp_ = XCB_NONE, utf8String_ = XCB_NONE, textPlainUtf8_ = XCB_NONE,
-               text_ = XCB_NONE, incr_ = XCB_NONE, atomPair_ = XCB_NONE;
+               text_ = XCB_NONE, incr_ = XCB_NONE, atomPair_ = XCB_NONE, saved_ = XCB_NONE;
     std::vector<Transfer> transfers_;
 };
 
@@ -248,9 +286,21 @@ bool HandClipboardTextToManager(const char* display, const QByteArray& utf8,
         xcb_disconnect(c);
         return false;
     }
-    const bool kept = HandOver(c, utf8).Run(ownsClipboard, managerFound, timeoutMs);
+    const bool kept = ClipboardTextOwner(c, utf8).HandToManager(ownsClipboard, managerFound, timeoutMs);
     xcb_disconnect(c);
     return kept;
+}
+
+bool ServeClipboardText(const char* display, const QByteArray& utf8,
+                        const std::function<void()>& owning) {
+    xcb_connection_t* c = xcb_connect(display, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    const bool served = ClipboardTextOwner(c, utf8).ServeUntilTaken(owning);
+    xcb_disconnect(c);
+    return served;
 }
 
 } // namespace fennaway

@@ -19,4 +19,11 @@ bool HandClipboardTextToManager(const char* display, const QByteArray& utf8,
                                 const std::function<bool(unsigned owner)>& ownsClipboard,
                                 const std::function<void()>& managerFound, int timeoutMs);
 
+// Where no manager keeps the text: owns the clipboard with `utf8` through a connection of its
+// own and serves it to every program that pastes, until another program takes the clipboard
+// or the display goes. `owning` runs once the clipboard is ours. False when it could not be
+// taken.
+bool ServeClipboardText(const char* display, const QByteArray& utf8,
+                        const std::function<void()>& owning);
+
 } // namespace fennaway
