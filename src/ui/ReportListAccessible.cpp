@@ -199,12 +199,18 @@ int ReportListAccessible::childCount() const {
 QAccessibleInterface* ReportListAccessible::child(int index) const {
     if (index < 0 || index >= childCount())
         return nullptr;
-    if (const auto found = children_.constFind(index); found != children_.constEnd())
-        return QAccessible::accessibleInterface(found.value());
-
     const int stride = columnCount() + 1;
     const int row = index / stride - 1;
     const int column = index % stride - 1;
+    if (const auto found = children_.constFind(index); found != children_.constEnd()) {
+        QAccessibleInterface* known = QAccessible::accessibleInterface(found.value());
+        // A cell follows its row when rows above it come or go; its old number is then free.
+        const auto* cell = dynamic_cast<const CellAccessible*>(known);
+        if (!cell || (cell->index().row() == row && cell->index().column() == column))
+            return known;
+        QAccessible::deleteAccessibleInterface(found.value());
+        children_.remove(index);
+    }
     QAccessibleInterface* made = nullptr;
     if (row < 0)
         made = new HeaderAccessible(view(), Qt::Horizontal, column);
