@@ -23,6 +23,8 @@ test_packages=(
   libglib2.0-bin
   # a private session bus for the stand-in file manager ("Show in Folder")
   dbus-daemon dbus-bin
+  # the accessibility bus and a screen reader's view of the window
+  at-spi2-core python3-pyatspi
   libreoffice-calc unzip python3 parallel
   desktop-file-utils appstream dpkg-dev file
   # the package: debhelper builds it, lintian and hardening-check (devscripts) check it

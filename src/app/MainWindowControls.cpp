@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 
+#include "ui/AccessibleInterfaces.h"
 #include "ui/CaptionProgressBar.h"
 #include "ui/ContrastStyle.h"
 #include "ui/KeyboardAccess.h"
@@ -85,6 +86,7 @@ static_assert(std::size(kButtonTable) == MainWindow::kButtons);
 } // namespace
 
 void MainWindow::buildControls() {
+    InstallAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1")); // the name skins select the window by
     setFont(ArialBold(9));
     resize(536, 564);
@@ -154,6 +156,7 @@ void MainWindow::buildControls() {
 
     progressBar_ = new CaptionProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar_->setAccessibleName(QStringLiteral("Progress"));
     progressBar_->setGeometry(8, 529, 520, 27);
     progressBar_->setValue(0);
     progressBar_->SetCaption(QStringLiteral("Progress Bar"));

@@ -22,8 +22,10 @@ public:
         setValue(value);
         setUpdatesEnabled(true);
     }
+    // Screen readers have the caption as the bar's description (its value is the per cent).
     void SetCaption(const QString& caption) {
         caption_ = caption;
+        setAccessibleDescription(caption);
         update();
     }
 

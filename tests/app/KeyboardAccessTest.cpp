@@ -3,6 +3,7 @@
 #include "support/WindowFixture.h"
 
 #include "platform/QtTranslations.h"
+#include "ui/ProgressIndicator.h"
 #include "ui/ReportListView.h"
 
 #include <QAccessible>
@@ -122,6 +123,29 @@ TEST_F(KeyboardAccessTest, ListsAndButtonsHaveAccessibleNames) {
         EXPECT_EQ(name(button), button->text()) << "button " << i;
         EXPECT_FALSE(name(button).isEmpty());
     }
+}
+
+// Screen readers list the window as a frame (a window role), not as a client area, and read
+// the progress bar's value and caption.
+TEST_F(KeyboardAccessTest, TheWindowIsAWindowAndTheProgressBarCarriesItsCaption) {
+    MainWindow& w = LoadedWindow();
+    w.show();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), w.windowTitle());
+
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(w.progressBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
+    EXPECT_EQ(bar->text(QAccessible::Name), "Progress");
+    EXPECT_EQ(bar->text(QAccessible::Description), "Progress Bar");
+    w.Progress().SetCaption(QStringLiteral("Processing: a.jpg"));
+    w.Progress().SetValue(42.7);
+    EXPECT_EQ(bar->text(QAccessible::Description), "Processing: a.jpg");
+    ASSERT_NE(bar->valueInterface(), nullptr);
+    EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 42);
+    EXPECT_EQ(w.progressBar()->text(), "Processing: a.jpg") << "the bar shows its caption";
 }
 
 // Standard buttons speak the user's language; a locale Qt has no translation for leaves the
