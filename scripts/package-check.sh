@@ -89,7 +89,7 @@ for need in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 fonts-liberation; d
     [[ $depends == *"$need"* ]] || fail "Depends lacks $need: $depends"
 done
 for want in libreoffice-calc xdg-utils qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme \
-    qt6-translations-l10n; do
+    qt6-translations-l10n wl-clipboard; do
     [[ $recommends == *"$want"* ]] || fail "Recommends lacks $want: $recommends"
 done
 
