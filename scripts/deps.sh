@@ -17,6 +17,8 @@ test_packages=(
   clang libclang-rt-14-dev
   libexiv2-dev libimage-exiftool-perl
   xvfb x11-utils xdotool imagemagick xclip
+  # Wayland: Qt's plugin, and a compositor for checking the window natively by hand
+  qt6-wayland weston
   # gio launch: runs the desktop entry's Exec line as a file manager does
   libglib2.0-bin
   # a private session bus for the stand-in file manager ("Show in Folder")
