@@ -17,8 +17,9 @@ test_packages=(
   clang libclang-rt-14-dev
   libexiv2-dev libimage-exiftool-perl
   xvfb x11-utils xdotool imagemagick xclip
-  # the clipboard after the window closes, in XWayland (weston) and native Wayland (sway)
-  weston sway xwayland wl-clipboard qt6-wayland
+  # Wayland: Qt's plugin; the clipboard after the window closes, in XWayland (weston) and
+  # native Wayland (sway)
+  qt6-wayland weston sway xwayland wl-clipboard
   # gio launch: runs the desktop entry's Exec line as a file manager does
   libglib2.0-bin
   # a private session bus for the stand-in file manager ("Show in Folder")

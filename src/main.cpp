@@ -1,3 +1,4 @@
+#include "app/DisplayChoice.h"
 #include "app/MainWindow.h"
 #include "app/WindowCommandLine.h"
 #include "platform/QtTranslations.h"
@@ -67,6 +68,10 @@ int main(int argc, char** argv) {
     }
     for (const std::string& note : command.notes)
         PrintError(note);
+    if (const auto refusal = fennaway::PrepareDisplay(command.qtArguments)) {
+        PrintError(*refusal);
+        return 1;
+    }
 
     // Qt sees its own options only: a file named like one of them stays a file.
     std::vector<std::string> qtArguments{argv[0]};

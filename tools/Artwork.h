@@ -7,12 +7,14 @@
 
 namespace fennaway::tools {
 
-// The pointing hand over buttons: 32x32, transparent, fingertip at kHandHotspot.
-QImage HandPointer();
+// The pointing hand over buttons: 32x32 (64x64 and so on for screens scaled by 2 or more),
+// transparent, fingertip at kHandHotspot in the 32x32 drawing.
+QImage HandPointer(int size = 32);
 inline constexpr QPoint kHandHotspot{12, 1};
 
-// The drag pointer of the file list: an arrow carrying a photo, 32x32, tip at (1, 1).
-QImage DragPointer();
+// The drag pointer of the file list: an arrow carrying a photo, 32x32 (or a multiple), tip at
+// (1, 1) in the 32x32 drawing.
+QImage DragPointer(int size = 32);
 
 // The application icon: a camera aperture.
 QImage ApplicationIcon(int size);

@@ -194,10 +194,12 @@ int main(int argc, char** argv) {
     }
 
     ok &= Write(out.filePath("HAND-M.CUR"),
-                fennaway::tools::CursorFileBytes(fennaway::tools::HandPointer(),
-                                                 fennaway::tools::kHandHotspot));
+                fennaway::tools::CursorFileBytes(
+                    {fennaway::tools::HandPointer(32), fennaway::tools::HandPointer(64)},
+                    fennaway::tools::kHandHotspot));
     ok &= Write(out.filePath("drag.ico"),
-                fennaway::tools::IconFileBytes(fennaway::tools::DragPointer()));
+                fennaway::tools::IconFileBytes(
+                    {fennaway::tools::DragPointer(32), fennaway::tools::DragPointer(64)}));
     ok &= WritePng(out.filePath("fennaway.png"), fennaway::tools::ApplicationIcon(128));
     return ok ? 0 : 1;
 }

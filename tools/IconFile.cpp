@@ -57,40 +57,52 @@ std::vector<std::uint8_t> BmpPayload(const QImage& source) {
     return out;
 }
 
-std::vector<std::uint8_t> FileBytes(const QImage& image, bool cursor, QPoint hotspot) {
-    if (image.width() > 256 || image.height() > 256 || image.isNull()) {
-        throw std::invalid_argument("icon images are 1x1 to 256x256");
+std::vector<std::uint8_t> FileBytes(const std::vector<QImage>& images, bool cursor,
+                                    QPoint hotspot) {
+    if (images.empty())
+        throw std::invalid_argument("an icon file holds at least one image");
+    std::vector<std::vector<std::uint8_t>> payloads;
+    for (const QImage& image : images) {
+        if (image.width() > 256 || image.height() > 256 || image.isNull())
+            throw std::invalid_argument("icon images are 1x1 to 256x256");
+        payloads.push_back(BmpPayload(image));
     }
-    const std::vector<std::uint8_t> payload = BmpPayload(image);
     std::vector<std::uint8_t> out;
-    Put(out, 0, 2);                                                // reserved
-    Put(out, cursor ? 2 : 1, 2);                                   // 1 icon, 2 cursor
-    Put(out, 1, 2);                                                // one image
-    Put(out, static_cast<std::uint32_t>(image.width() & 0xFF), 1); // 0 means 256
-    Put(out, static_cast<std::uint32_t>(image.height() & 0xFF), 1);
-    Put(out, 0, 1); // no palette
-    Put(out, 0, 1);
-    if (cursor) {
-        Put(out, static_cast<std::uint32_t>(hotspot.x()), 2);
-        Put(out, static_cast<std::uint32_t>(hotspot.y()), 2);
-    } else {
-        Put(out, 1, 2);  // planes
-        Put(out, 32, 2); // bits per pixel
+    Put(out, 0, 2);                                           // reserved
+    Put(out, cursor ? 2 : 1, 2);                              // 1 icon, 2 cursor
+    Put(out, static_cast<std::uint32_t>(images.size()), 2);   // images
+    auto offset = static_cast<std::uint32_t>(6 + 16 * images.size()); // after the directory
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const QImage& image = images[i];
+        Put(out, static_cast<std::uint32_t>(image.width() & 0xFF), 1); // 0 means 256
+        Put(out, static_cast<std::uint32_t>(image.height() & 0xFF), 1);
+        Put(out, 0, 1); // no palette
+        Put(out, 0, 1);
+        if (cursor) {
+            const int scale = image.width() / images.front().width();
+            Put(out, static_cast<std::uint32_t>(hotspot.x() * scale), 2);
+            Put(out, static_cast<std::uint32_t>(hotspot.y() * scale), 2);
+        } else {
+            Put(out, 1, 2);  // planes
+            Put(out, 32, 2); // bits per pixel
+        }
+        Put(out, static_cast<std::uint32_t>(payloads[i].size()), 4);
+        Put(out, offset, 4);
+        offset += static_cast<std::uint32_t>(payloads[i].size());
     }
-    Put(out, static_cast<std::uint32_t>(payload.size()), 4);
-    Put(out, 6 + 16, 4); // the image follows the one directory entry
-    out.insert(out.end(), payload.begin(), payload.end());
+    for (const std::vector<std::uint8_t>& payload : payloads)
+        out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }
 
 } // namespace
 
-std::vector<std::uint8_t> IconFileBytes(const QImage& image) {
-    return FileBytes(image, false, {});
+std::vector<std::uint8_t> IconFileBytes(const std::vector<QImage>& images) {
+    return FileBytes(images, false, {});
 }
 
-std::vector<std::uint8_t> CursorFileBytes(const QImage& image, QPoint hotspot) {
-    return FileBytes(image, true, hotspot);
+std::vector<std::uint8_t> CursorFileBytes(const std::vector<QImage>& images, QPoint hotspot) {
+    return FileBytes(images, true, hotspot);
 }
 
 } // namespace fennaway::tools

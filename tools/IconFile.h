@@ -1,6 +1,6 @@
 #pragma once
 
-// Windows icon (.ico) and cursor (.cur) files with one 32-bit BMP image and its AND mask.
+// Windows icon (.ico) and cursor (.cur) files: 32-bit BMP images, each with its AND mask.
 
 #include <QImage>
 #include <QPoint>
@@ -10,8 +10,10 @@
 
 namespace fennaway::tools {
 
-// One image up to 256x256. The hotspot is only written into cursor files.
-std::vector<std::uint8_t> IconFileBytes(const QImage& image);
-std::vector<std::uint8_t> CursorFileBytes(const QImage& image, QPoint hotspot);
+// Images up to 256x256, the same drawing at several sizes, smallest first (the one readers
+// take when they read one). The hotspot, given for the first image and scaled for the others,
+// is only written into cursor files.
+std::vector<std::uint8_t> IconFileBytes(const std::vector<QImage>& images);
+std::vector<std::uint8_t> CursorFileBytes(const std::vector<QImage>& images, QPoint hotspot);
 
 } // namespace fennaway::tools

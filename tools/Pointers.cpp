@@ -24,7 +24,8 @@ QImage Transparent(int size) {
     return image;
 }
 
-// Edges sit on half pixels so that a 1-pixel pen covers whole pixels.
+// Edges sit on half pixels so that a 1-pixel pen covers whole pixels (and at twice the size,
+// a 2-pixel pen on whole ones).
 void Outline(QPainter& p, const QPainterPath& shape, const QColor& fill) {
     p.setBrush(fill);
     p.setPen(QPen(Qt::black, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -33,10 +34,11 @@ void Outline(QPainter& p, const QPainterPath& shape, const QColor& fill) {
 
 } // namespace
 
-QImage HandPointer() {
-    QImage image = Transparent(32);
+QImage HandPointer(int size) {
+    QImage image = Transparent(size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
 
     QPainterPath hand = RoundedRect(9.5, 0.5, 14.5, 18, 2.5);   // index finger
     hand = hand.united(RoundedRect(13.5, 9.5, 18.5, 19, 2.2));  // middle knuckle
@@ -56,10 +58,11 @@ QImage HandPointer() {
     return image;
 }
 
-QImage DragPointer() {
-    QImage image = Transparent(32);
+QImage DragPointer(int size) {
+    QImage image = Transparent(size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
 
     // A small photo print, tilted, behind the arrow.
     p.save();

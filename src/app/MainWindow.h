@@ -124,10 +124,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
+    void placeControls();
+    void fitToScreen();
     void applySkin();
     void applyPointer();
     void applyFileListPointer();
@@ -157,6 +160,8 @@ private:
     CaptionProgressBar* progressBar_ = nullptr;
     std::unique_ptr<CaptionBarProgress> progress_;
     std::array<QPushButton*, kButtons> buttons_{};
+    // Each control with its place in the window at its designed size, 536 by 564.
+    std::vector<std::pair<QWidget*, QRect>> designedPlaces_;
 
     std::unique_ptr<ExtractionRun> run_;
     std::unique_ptr<ResultsMenu> resultsMenuHandlers_;

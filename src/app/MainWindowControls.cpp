@@ -14,7 +14,9 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
 
 namespace fennaway {
 namespace {
@@ -83,13 +85,57 @@ const ButtonRow kButtonTable[] = {
 };
 static_assert(std::size(kButtonTable) == MainWindow::kButtons);
 
+// The window as designed: two lists, each with rows of buttons below it, then the progress bar.
+constexpr QSize kDesignedSize(536, 564);
+constexpr int kMargin = 8;
+constexpr QRect kFileListPlace(8, 8, 520, 169);
+constexpr QRect kResultsListPlace(8, 285, 520, 169);
+constexpr QRect kProgressBarPlace(8, 529, 520, 27);
+// Below this a list shows no row; the buttons below it would crowd out the other list.
+constexpr int kSmallestListHeight = 48;
+
+// Where a control designed at `designed` stands in a window of `size`: the two lists take
+// the height the window gains or lacks, half each, and what is below a list moves with it;
+// the two columns of buttons share the width.
+QRect PlaceInWindow(const QRect& designed, const QSize& size) {
+    const int lacking = kDesignedSize.height() - size.height();
+    const int fileListLacks = lacking / 2;
+    const int resultsListLacks = lacking - fileListLacks;
+    int top = designed.top();
+    int height = designed.height();
+    if (designed == kFileListPlace) {
+        height -= fileListLacks;
+    } else if (designed == kResultsListPlace) {
+        top -= fileListLacks;
+        height -= resultsListLacks;
+    } else if (designed.top() > kResultsListPlace.top()) {
+        top -= lacking;
+    } else if (designed.top() > kFileListPlace.top()) {
+        top -= fileListLacks;
+    }
+    const int fullWidth = size.width() - 2 * kMargin;
+    const int columnWidth = (fullWidth - kMargin) / 2;
+    int left = kMargin;
+    int width = fullWidth;
+    if (designed.width() < kFileListPlace.width()) {
+        width = columnWidth;
+        if (designed.left() > kMargin) {
+            left = kMargin + columnWidth + kMargin;
+            width = size.width() - kMargin - left;
+        }
+    }
+    return QRect(left, top, width, height);
+}
+
 } // namespace
 
 void MainWindow::buildControls() {
     InstallAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1")); // the name skins select the window by
     setFont(ArialBold(9));
-    resize(536, 564);
+    resize(kDesignedSize);
+    const int lacking = kFileListPlace.height() + kResultsListPlace.height() - 2 * kSmallestListHeight;
+    setMinimumSize(kDesignedSize.width() / 2, kDesignedSize.height() - lacking);
     setMouseTracking(true);
 
     fileModel_ = new ListModel(false, this);
@@ -99,7 +145,7 @@ void MainWindow::buildControls() {
         auto* view = new ReportListView(this);
         view->setObjectName(name);
         view->setModel(model);
-        view->setGeometry(geometry);
+        designedPlaces_.emplace_back(view, geometry);
         view->setFont(ArialBold(9));
         view->setToolTip(tip);
         view->viewport()->setMouseTracking(true);
@@ -107,11 +153,11 @@ void MainWindow::buildControls() {
         return view;
     };
     // The widgets keep the object names skins select them by.
-    fileList_ = makeList(fileModel_, QStringLiteral("ListView1"), QRect(8, 8, 520, 169),
+    fileList_ = makeList(fileModel_, QStringLiteral("ListView1"), kFileListPlace,
                          QStringLiteral("Drag and drop files here. Double-click item to remove "
                                         "it. Move | line to right and out of window to reveal "
                                         "full names."));
-    resultsList_ = makeList(resultsModel_, QStringLiteral("ListView2"), QRect(8, 285, 520, 169),
+    resultsList_ = makeList(resultsModel_, QStringLiteral("ListView2"), kResultsListPlace,
                             QStringLiteral("Move | line to right and out of window to reveal full "
                                            "names."));
     fileList_->SetRowsMovedByHandlers(true);
@@ -123,7 +169,7 @@ void MainWindow::buildControls() {
     for (const ButtonRow& row : kButtonTable) {
         auto* button = new QPushButton(QString::fromLatin1(row.caption), this);
         button->setObjectName(QString::fromLatin1(row.objectName));
-        button->setGeometry(row.geometry);
+        designedPlaces_.emplace_back(button, row.geometry);
         button->setFont(ArialBold(11.25));
         button->setMouseTracking(true);
         button->installEventFilter(this);
@@ -157,7 +203,7 @@ void MainWindow::buildControls() {
     progressBar_ = new CaptionProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
     progressBar_->setAccessibleName(QStringLiteral("Progress"));
-    progressBar_->setGeometry(8, 529, 520, 27);
+    designedPlaces_.emplace_back(progressBar_, kProgressBarPlace);
     progressBar_->setValue(0);
     progressBar_->SetCaption(QStringLiteral("Progress Bar"));
     progress_ = std::make_unique<CaptionBarProgress>(*progressBar_);
@@ -184,11 +230,38 @@ void MainWindow::buildControls() {
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    placeControls();
+    fitToScreen();
+}
+
+void MainWindow::placeControls() {
+    for (const auto& [control, designed] : designedPlaces_)
+        control->setGeometry(PlaceInWindow(designed, size()));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+// Centred on the screen as designed where it fits; on a smaller screen (1920 by 1080 at 200%)
+// the window with its title bar takes the available area and the lists shrink.
+void MainWindow::fitToScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The frame is not known before the window is shown; the title bar is most of it.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const QSize room(available.width(), available.height() - titleBar);
+    if (size().width() <= room.width() && size().height() <= room.height()) {
         QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
+        frame.moveCenter(available.center());
         move(frame.topLeft());
+        return;
     }
+    resize(size().boundedTo(room).expandedTo(minimumSize()));
+    move(available.left() + (available.width() - width()) / 2, available.top());
 }
 
 } // namespace fennaway

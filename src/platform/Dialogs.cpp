@@ -1,8 +1,12 @@
 #include "platform/Dialogs.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStyle>
 
 namespace fennaway {
 
@@ -15,11 +19,41 @@ QString WithLineBreaks(QString text) {
     return text;
 }
 
+// QMessageBox sizes itself to its text and buttons. Where the toolkit draws the decorations
+// itself (Wayland), a narrow box cuts its title short; so the box is made wide enough for it.
+class TitledMessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        // The box sets its fixed size again whenever its layout changes.
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+            widenForTitle();
+        return handled;
+    }
+
+private:
+    void widenForTitle() {
+        const int needed = TitleWidth(*this, windowTitle());
+        if (width() < needed)
+            setFixedWidth(needed);
+    }
+};
+
 } // namespace
+
+int TitleWidth(const QWidget& window, const QString& title) {
+    // The title font of the decorations, and room for their three buttons and margins.
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return metrics.horizontalAdvance(title) + 4 * bar;
+}
 
 MessageAnswer QtDialogs::Message(const QString& text, const QString& title, MessageButtons buttons,
                                  MessageIcon icon) {
-    QMessageBox box(parent_);
+    TitledMessageBox box(parent_);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     box.setText(WithLineBreaks(text));

@@ -36,4 +36,7 @@ private:
     QWidget* parent_;
 };
 
+// The width a window needs for `title` to show whole in decorations drawn by the toolkit.
+int TitleWidth(const QWidget& window, const QString& title);
+
 } // namespace fennaway

@@ -3,6 +3,7 @@
 #include "support/DesktopPalette.h"
 #include "support/QtApp.h"
 #include "support/ScratchFiles.h"
+#include "ui/CursorImage.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 
 namespace {
 
+using fennaway::LoadCursorFile;
 using fennaway::exif::ExifError;
 using fennaway::exif::ExifReader;
 using fennaway::exif::ParseState;
@@ -168,6 +170,38 @@ TEST(Pointers, LoadWithQtAndPointFromTheirTip) {
             }
         }
         EXPECT_GE(top, p.hotspot.y() - 1);
+    }
+}
+
+// Each pointer holds a 64x64 drawing beside the 32x32 one, so that it is sharp on a screen
+// scaled by 2; the loader shows it there at the same size on screen, pointing from the same
+// place.
+TEST(Pointers, HoldA64ImageShownAtScale2) {
+    EnsureQApplication();
+    for (const PointerFile& p :
+         {PointerFile{"HAND-M.CUR", 2, {12, 1}}, PointerFile{"drag.ico", 1, {1, 1}}}) {
+        SCOPED_TRACE(p.file);
+        const QString path = kBin + "/" + p.file;
+        const QByteArray bytes = ReadAll(path);
+        ASSERT_GE(bytes.size(), 38) << "build the fennaway_assets target first";
+        EXPECT_EQ(bytes[4], 2) << "images in the file";
+        EXPECT_EQ(static_cast<quint8>(bytes[6]), 32u);
+        EXPECT_EQ(static_cast<quint8>(bytes[22]), 64u);
+        if (p.type == 2) {
+            EXPECT_EQ(QPoint(static_cast<quint8>(bytes[26]), static_cast<quint8>(bytes[28])),
+                      p.hotspot * 2)
+                << "the 64x64 image's hotspot";
+        }
+
+        for (const double ratio : {1.0, 2.0}) {
+            SCOPED_TRACE(ratio);
+            const auto cursor = LoadCursorFile(path, p.hotspot, ratio);
+            ASSERT_TRUE(cursor.has_value());
+            const QPixmap pixmap = cursor->pixmap();
+            EXPECT_EQ(pixmap.width(), 32 * ratio);
+            EXPECT_EQ(pixmap.devicePixelRatio(), ratio);
+            EXPECT_EQ(cursor->hotSpot(), p.hotspot);
+        }
     }
 }
 

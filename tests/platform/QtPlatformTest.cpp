@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -63,6 +64,28 @@ TEST(QtDialogs, MessageBoxShowsTheExactTitleTextButtonsAndIcon) {
     EXPECT_EQ(text, "Failed\nin X at line 100\n\nPlease email");
     EXPECT_EQ(icon, QMessageBox::Warning);
     EXPECT_EQ(buttons, QMessageBox::Ok);
+}
+
+// A short message must not narrow the box below its title: decorations drawn by the toolkit
+// (Wayland) cut the title to the box's width.
+TEST(QtDialogs, MessageBoxIsAsWideAsItsTitleNeeds) {
+    EnsureQApplication();
+    QtDialogs dialogs(nullptr);
+    for (const QString& title : {QStringLiteral("Fennaway"),
+                                QStringLiteral("Fennaway - photographs of a long summer holiday")}) {
+        SCOPED_TRACE(title.toStdString());
+        int width = 0;
+        int needed = 0;
+        WhenShown<QMessageBox>([&](QMessageBox* box) {
+            width = box->width();
+            needed = TitleWidth(*box, title);
+            box->button(QMessageBox::Ok)->click();
+        });
+        dialogs.Message("Done.", title, MessageButtons::Ok, MessageIcon::None);
+        EXPECT_GT(needed, QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                              .horizontalAdvance(title));
+        EXPECT_GE(width, needed);
+    }
 }
 
 TEST(QtDialogs, YesNoBoxAnswersWithThePressedButton) {
