@@ -18,12 +18,13 @@ DisplayChoice ChooseDisplay(const DisplayEnvironment& environment) {
     using Action = DisplayChoice::Action;
     if (environment.platformChosen || !environment.waylandSession)
         return {};
-    // Native where the plugin is there; XWayland stays the way out when the compositor
-    // cannot be reached.
-    if (environment.waylandPlugin)
-        return {Action::UsePlatform, environment.x11Display ? "wayland;xcb" : "wayland", {}};
+    // XWayland while it is there: natively Qt drops the close request of a window that a box
+    // blocks before we can see it, and closing during a run of error boxes must work. Native
+    // where X11 is not there.
     if (environment.x11Display)
         return {Action::UsePlatform, "xcb", {}};
+    if (environment.waylandPlugin)
+        return {Action::UsePlatform, "wayland", {}};
     return {Action::Refuse, {}, kNoDisplayError};
 }
 
