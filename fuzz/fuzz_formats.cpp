@@ -141,9 +141,22 @@ void CheckJson(const cli::FileResult& r, const exif::ExifReader& reader) {
     const auto* state = Member(*doc, "state");
     const auto* tags = Member(*doc, "tags");
     const auto* error = Member(*doc, "error");
-    Check(doc->keys.size() == 4 && file && state && tags && error, "JSON members");
-    if (IsUtf8(r.path))
+    // A path that is not UTF-8 also comes as its bytes in hex.
+    const auto* hex = Member(*doc, "file_hex");
+    const bool utf8Path = IsUtf8(r.path);
+    Check(doc->keys.size() == (utf8Path ? 4u : 5u) && file && state && tags && error &&
+              (hex != nullptr) == !utf8Path,
+          "JSON members");
+    if (utf8Path) {
         Check(file->text == r.path, "JSON file differs from the path");
+    } else {
+        std::string bytes;
+        const auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+        for (std::size_t i = 0; i + 1 < hex->text.size(); i += 2)
+            bytes.push_back(static_cast<char>(digit(hex->text[i]) * 16 + digit(hex->text[i + 1])));
+        Check(hex->text.size() == 2 * r.path.size() && bytes == r.path,
+              "JSON file_hex differs from the path's bytes");
+    }
     Check(state->text == (r.Failed()                             ? "Failed"
                           : r.state == exif::ParseState::NotExif ? "NotExif"
                                                                  : "Parsed"),
