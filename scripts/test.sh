@@ -25,23 +25,22 @@ echo "== thread sanitizer: the command's threads and the window's"
 # The command's threads: test_cli's own tests (ReadInOrder), and fennaway-extract run by its -j
 # black-box tests (the -j readers with the exif.ini watch they drain on the clock). The
 # window's: the read-ahead's workers under the run (test_extract) and the folder scan's thread
-# (test_filelist, and the window's held scans in test_app). Qt is not built for it: its
+# (test_filelist, which drives it directly; the window's own scan tests would add a build of
+# every window test for the same thread). Qt is not built for it: its
 # libraries are suppressed (tests/tsan.supp). The window's tests start the command, hence
 # die_after_fork=0.
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DFENNAWAY_TSAN=ON -DFENNAWAY_TESTS=ON -DFENNAWAY_BENCH=OFF >/dev/null
-# Set before the build: test_app's assets are drawn by a generator built with it.
+# Set before the build: the window's assets are drawn by a generator built with it.
 export TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 suppressions=$root/tests/tsan.supp"
 cmake --build "$root/build-tsan" -j "$jobs" \
-  --target test_cli fennaway-extract test_extract test_filelist test_app
+  --target test_cli fennaway-extract test_extract test_filelist
 "$root/build-tsan/bin/test_cli" --gtest_filter='-ExtractCli.*'
 "$root/build-tsan/bin/test_cli" --gtest_filter='ExtractCli.Jobs*:ExtractCli.GnuOptionForms'
 QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: "$root/build-tsan/bin/test_extract" \
   --gtest_filter='ExtractionRunTest.*:ReadAhead*'
 QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: "$root/build-tsan/bin/test_filelist" \
   --gtest_filter='ScanThreadTest.*'
-QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: "$root/build-tsan/bin/test_app" \
-  --gtest_filter='HeldScanTest.*:FolderScanTest.*'
 unset TSAN_OPTIONS
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
