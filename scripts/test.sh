@@ -62,7 +62,10 @@ if [ -x "$root/scripts/e2e.sh" ]; then
   for scenario in "$root"/scripts/e2e/*.sh; do
     [ "$(basename "$scenario")" = lib.sh ] && continue
     echo "-- $(basename "$scenario" .sh)"
-    "$scenario" "$root/build"
+    # 77: a case the machine cannot show was skipped, and says so; the others passed.
+    status=0
+    "$scenario" "$root/build" || status=$?
+    [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"
   done
 fi
 echo "All tests passed."
