@@ -68,9 +68,9 @@ std::vector<std::uint8_t> FileBytes(const std::vector<QImage>& images, bool curs
         payloads.push_back(BmpPayload(image));
     }
     std::vector<std::uint8_t> out;
-    Put(out, 0, 2);                                           // reserved
-    Put(out, cursor ? 2 : 1, 2);                              // 1 icon, 2 cursor
-    Put(out, static_cast<std::uint32_t>(images.size()), 2);   // images
+    Put(out, 0, 2);                                                   // reserved
+    Put(out, cursor ? 2 : 1, 2);                                      // 1 icon, 2 cursor
+    Put(out, static_cast<std::uint32_t>(images.size()), 2);           // images
     auto offset = static_cast<std::uint32_t>(6 + 16 * images.size()); // after the directory
     for (std::size_t i = 0; i < images.size(); ++i) {
         const QImage& image = images[i];

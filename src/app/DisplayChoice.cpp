@@ -68,8 +68,9 @@ std::optional<std::string> PrepareDisplay(const std::vector<std::string>& qtArgu
     const char* sessionType = std::getenv("XDG_SESSION_TYPE");
     DisplayEnvironment environment;
     environment.platformChosen = HasPlatformArgument(qtArguments) || IsSet("QT_QPA_PLATFORM");
-    environment.waylandSession = IsSet("WAYLAND_DISPLAY") ||
-                                 (sessionType != nullptr && std::strcmp(sessionType, "wayland") == 0);
+    environment.waylandSession =
+        IsSet("WAYLAND_DISPLAY") ||
+        (sessionType != nullptr && std::strcmp(sessionType, "wayland") == 0);
     environment.x11Display = IsSet("DISPLAY");
     if (!environment.platformChosen && environment.waylandSession)
         environment.waylandPlugin = WaylandPluginInstalled();

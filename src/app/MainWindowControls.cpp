@@ -134,7 +134,8 @@ void MainWindow::buildControls() {
     setObjectName(QStringLiteral("Form1")); // the name skins select the window by
     setFont(ArialBold(9));
     resize(kDesignedSize);
-    const int lacking = kFileListPlace.height() + kResultsListPlace.height() - 2 * kSmallestListHeight;
+    const int lacking =
+        kFileListPlace.height() + kResultsListPlace.height() - 2 * kSmallestListHeight;
     setMinimumSize(kDesignedSize.width() / 2, kDesignedSize.height() - lacking);
     setMouseTracking(true);
 

@@ -266,26 +266,29 @@ int Extract(int argc, char** argv) {
     bool anyFailed = false;
     try {
         format->Begin(out.Buffer());
-        cli::ReadInOrder(next, options.jobs, makeReader, [&](cli::FileResult& result) {
-            const std::size_t wholeFiles = out.Buffer().size();
-            try {
-                format->File(result, out.Buffer());
-            } catch (const std::bad_alloc&) {
-                out.Buffer().resize(wholeFiles); // no file's rows cut short
-                throw;
-            }
-            if (result.Failed()) {
-                anyFailed = true;
-                // The error follows the rows it belongs to on a terminal.
-                out.Flush(true);
-                PrintFileLine(result.path, result.error);
-            } else if (!options.fullExif && result.state == exif::ParseState::NotExif &&
-                       result.jpegReadInPart) {
-                out.Flush(true);
-                PrintFileLine(result.path, kFurtherOnHint);
-            }
-            out.Flush();
-        }, tags);
+        cli::ReadInOrder(
+            next, options.jobs, makeReader,
+            [&](cli::FileResult& result) {
+                const std::size_t wholeFiles = out.Buffer().size();
+                try {
+                    format->File(result, out.Buffer());
+                } catch (const std::bad_alloc&) {
+                    out.Buffer().resize(wholeFiles); // no file's rows cut short
+                    throw;
+                }
+                if (result.Failed()) {
+                    anyFailed = true;
+                    // The error follows the rows it belongs to on a terminal.
+                    out.Flush(true);
+                    PrintFileLine(result.path, result.error);
+                } else if (!options.fullExif && result.state == exif::ParseState::NotExif &&
+                           result.jpegReadInPart) {
+                    out.Flush(true);
+                    PrintFileLine(result.path, kFurtherOnHint);
+                }
+                out.Flush();
+            },
+            tags);
         format->End(out.Buffer());
         out.Flush(true);
     } catch (const cli::OutputError& e) {

@@ -48,8 +48,8 @@ public:
 std::unique_ptr<OutputFormat> MakeOutputFormat(OutputMode mode, bool storedValues = false);
 
 // Pieces the formats share, public for their tests.
-void AppendCsvField(std::string& out, std::string_view field);   // RFC 4180
-void AppendJsonString(std::string& out, std::string_view text);  // invalid UTF-8 -> U+FFFD
+void AppendCsvField(std::string& out, std::string_view field);  // RFC 4180
+void AppendJsonString(std::string& out, std::string_view text); // invalid UTF-8 -> U+FFFD
 // Every byte as two lowercase hex digits, for what JSON cannot carry whole.
 void AppendHex(std::string& out, std::string_view bytes);
 

@@ -18,9 +18,9 @@ using OnResult = std::function<void(FileResult& result)>;
 
 // Reads every path that `next` gives with `jobs` threads, each with a reader of its own from
 // `makeReader`, and hands the results, with only the entries of the tags in `tags`, to
-// `onResult` on the calling thread in the order of the paths. `next` is called on the calling thread only, a
-// batch ahead of the reading, so a list of any length is never held whole. An exception
-// while reading (std::bad_alloc, say) reaches the caller after the results of the paths
+// `onResult` on the calling thread in the order of the paths. `next` is called on the calling
+// thread only, a batch ahead of the reading, so a list of any length is never held whole. An
+// exception while reading (std::bad_alloc, say) reaches the caller after the results of the paths
 // before it.
 void ReadInOrder(const NextPath& next, int jobs,
                  const std::function<exif::ExifReader()>& makeReader, const OnResult& onResult,

@@ -36,10 +36,11 @@ void AppendStoredValue(std::int32_t type, std::int64_t count, std::uint32_t fiel
     if (type == type::kAscii) {
         const std::string_view chars = bytes.Chars();
         const std::size_t nul = chars.find('\0');
-        AppendDecodedText(out, bytes.Clipped(0, static_cast<std::int64_t>(
-                                                    nul == std::string_view::npos ? chars.size()
-                                                                                  : nul))
-                                   .Bytes());
+        AppendDecodedText(out,
+                          bytes
+                              .Clipped(0, static_cast<std::int64_t>(
+                                              nul == std::string_view::npos ? chars.size() : nul))
+                              .Bytes());
         return;
     }
     const std::int64_t whole = bytes.Size() / size; // the values that lie inside
@@ -69,8 +70,8 @@ void AppendStoredValue(std::int32_t type, std::int64_t count, std::uint32_t fiel
             AppendDecimal(out, *bytes.Signed(at + 4, 4, le));
             break;
         case type::kFloat:
-            AppendFloating(out, std::bit_cast<float>(
-                                    static_cast<std::uint32_t>(*bytes.Unsigned(at, 4, le))));
+            AppendFloating(
+                out, std::bit_cast<float>(static_cast<std::uint32_t>(*bytes.Unsigned(at, 4, le))));
             break;
         case type::kDouble:
             AppendFloating(out, std::bit_cast<double>(*bytes.Unsigned(at, 8, le)));

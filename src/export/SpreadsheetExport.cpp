@@ -63,9 +63,10 @@ bool SpreadsheetProgramStarts(Spreadsheet& spreadsheet, Dialogs& dialogs, const 
     }
     if (!started) {
         try {
-            dialogs.Message(QStringLiteral("LibreOffice Calc is not installed on this computer. You need to "
-                                           "have it installed to use this software without error."),
-                            appTitle, MessageButtons::Ok, MessageIcon::None);
+            dialogs.Message(
+                QStringLiteral("LibreOffice Calc is not installed on this computer. You need to "
+                               "have it installed to use this software without error."),
+                appTitle, MessageButtons::Ok, MessageIcon::None);
         } catch (...) {
         }
     }
@@ -83,9 +84,10 @@ void SpreadsheetExport::Run() {
             [&] { installed = SpreadsheetProgramStarts(spreadsheet_, dialogs_, appTitle_); });
     if (!installed) {
         op.Step(ExportStep::ReportNotInstalled, [&] {
-            dialogs_.Message(QStringLiteral("LibreOffice Calc is not installed on this computer. You need to "
-                                            "have it installed to use this feature."),
-                             appTitle_, MessageButtons::Ok, MessageIcon::None);
+            dialogs_.Message(
+                QStringLiteral("LibreOffice Calc is not installed on this computer. You need to "
+                               "have it installed to use this feature."),
+                appTitle_, MessageButtons::Ok, MessageIcon::None);
         });
         return;
     }

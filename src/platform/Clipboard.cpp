@@ -57,8 +57,8 @@ xcb_window_t SelectionOwner(xcb_connection_t* c, const char* selection) {
 // that goes with us.
 bool IsXWayland(xcb_connection_t* c) {
     constexpr char kName[] = "XWAYLAND";
-    auto* reply = xcb_query_extension_reply(
-        c, xcb_query_extension(c, sizeof kName - 1, kName), nullptr);
+    auto* reply =
+        xcb_query_extension_reply(c, xcb_query_extension(c, sizeof kName - 1, kName), nullptr);
     const bool present = reply && reply->present;
     std::free(reply);
     return present;
@@ -91,8 +91,8 @@ void QtClipboard::KeepAfterExit(const std::function<void()>& beforeWait) {
         if (wlCopy.isEmpty())
             return;
         hideWindow();
-        StartClipboardKeeper(wlCopy, {QStringLiteral("--type"), QStringLiteral("text/plain")},
-                             text, kWaitMs);
+        StartClipboardKeeper(wlCopy, {QStringLiteral("--type"), QStringLiteral("text/plain")}, text,
+                             kWaitMs);
         return;
     }
     if (QGuiApplication::platformName() != QLatin1String("xcb"))

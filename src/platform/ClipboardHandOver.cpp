@@ -56,7 +56,8 @@ public:
               [&](const xcb_generic_event_t* event) {
                   if ((event->response_type & 0x7F) != XCB_SELECTION_NOTIFY)
                       return false;
-                  const auto& notify = *reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+                  const auto& notify =
+                      *reinterpret_cast<const xcb_selection_notify_event_t*>(event);
                   if (notify.requestor != window_ || notify.selection != manager)
                       return false;
                   kept = notify.property != XCB_NONE;
@@ -286,7 +287,8 @@ bool HandClipboardTextToManager(const char* display, const QByteArray& utf8,
         xcb_disconnect(c);
         return false;
     }
-    const bool kept = ClipboardTextOwner(c, utf8).HandToManager(ownsClipboard, managerFound, timeoutMs);
+    const bool kept =
+        ClipboardTextOwner(c, utf8).HandToManager(ownsClipboard, managerFound, timeoutMs);
     xcb_disconnect(c);
     return kept;
 }

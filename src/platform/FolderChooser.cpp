@@ -25,8 +25,9 @@ public:
         // Anything but a regular file is typed without being opened.
         if (!info.isFile())
             return QFileIconProvider::type(info);
-        const QMimeType byName = mimeTypes_.mimeTypesForFileName(info.fileName()).value(
-            0, mimeTypes_.mimeTypeForName(QStringLiteral("application/octet-stream")));
+        const QMimeType byName =
+            mimeTypes_.mimeTypesForFileName(info.fileName())
+                .value(0, mimeTypes_.mimeTypeForName(QStringLiteral("application/octet-stream")));
         return byName.comment().isEmpty() ? byName.name() : byName.comment();
     }
 

@@ -24,8 +24,8 @@ QString Literal(QString text) {
 } // namespace
 
 ResultsMenu::ResultsMenu(const FeatureContext& context, ListModel& results)
-    : results_(results), window_(context.window), shell_(context.shell),
-      dialogs_(context.dialogs), appTitle_(context.appTitle) {}
+    : results_(results), window_(context.window), shell_(context.shell), dialogs_(context.dialogs),
+      appTitle_(context.appTitle) {}
 
 void ResultsMenu::TickAll() {
     if (!window_.IsBusy())

@@ -81,7 +81,8 @@ std::optional<QCursor> LoadCursorFile(const QString& path, QPoint iconHotspot,
     // Qt takes the hotspot in the pointer's size on screen.
     QPoint hotspot = iconHotspot;
     if (isCursor && chosen < hotspots.size())
-        hotspot = QPoint(qRound(hotspots[chosen].x() / scale), qRound(hotspots[chosen].y() / scale));
+        hotspot =
+            QPoint(qRound(hotspots[chosen].x() / scale), qRound(hotspots[chosen].y() / scale));
     return QCursor(pixmap, hotspot.x(), hotspot.y());
 }
 

@@ -9,17 +9,11 @@
 namespace fennaway {
 namespace {
 
-// A column header, a row header (hidden in our lists, but numbered among the children all
-// the same) or the corner between them.
-class HeaderAccessible : public QAccessibleInterface {
+// What a header and a cell share: a leaf of the list's table, without an object of its own.
+class ViewLeafAccessible : public QAccessibleInterface {
 public:
-    HeaderAccessible(QTableView* view, Qt::Orientation orientation, int section)
-        : view_(view), orientation_(orientation), section_(section) {}
+    explicit ViewLeafAccessible(QTableView* view) : view_(view) {}
 
-    Qt::Orientation orientation() const { return orientation_; }
-    int section() const { return section_; }
-
-    bool isValid() const override { return view_ && view_->model(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override {
@@ -29,6 +23,22 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+protected:
+    QPointer<QTableView> view_;
+};
+
+// A column header, a row header (hidden in our lists, but numbered among the children all
+// the same) or the corner between them.
+class HeaderAccessible : public ViewLeafAccessible {
+public:
+    HeaderAccessible(QTableView* view, Qt::Orientation orientation, int section)
+        : ViewLeafAccessible(view), orientation_(orientation), section_(section) {}
+
+    Qt::Orientation orientation() const { return orientation_; }
+    int section() const { return section_; }
+
+    bool isValid() const override { return view_ && view_->model(); }
 
     QAccessible::Role role() const override {
         if (section_ < 0)
@@ -53,9 +63,8 @@ public:
             return {};
         const int start = header->sectionViewportPosition(section_);
         const int size = header->sectionSize(section_);
-        const QRect local = orientation_ == Qt::Horizontal
-                                ? QRect(start, 0, size, header->height())
-                                : QRect(0, start, header->width(), size);
+        const QRect local = orientation_ == Qt::Horizontal ? QRect(start, 0, size, header->height())
+                                                           : QRect(0, start, header->width(), size);
         return local.translated(header->viewport()->mapToGlobal(QPoint(0, 0)));
     }
 
@@ -66,30 +75,21 @@ private:
         return orientation_ == Qt::Horizontal ? view_->horizontalHeader() : view_->verticalHeader();
     }
 
-    QPointer<QTableView> view_;
     Qt::Orientation orientation_;
     int section_;
 };
 
 // A cell; one that holds a tick box is a check box that Space or its action ticks.
-class CellAccessible : public QAccessibleInterface,
+class CellAccessible : public ViewLeafAccessible,
                        public QAccessibleTableCellInterface,
                        public QAccessibleActionInterface {
 public:
-    CellAccessible(QTableView* view, const QModelIndex& index) : view_(view), index_(index) {}
+    CellAccessible(QTableView* view, const QModelIndex& index)
+        : ViewLeafAccessible(view), index_(index) {}
 
     const QPersistentModelIndex& index() const { return index_; }
 
     bool isValid() const override { return view_ && index_.isValid(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override {
-        return QAccessible::queryAccessibleInterface(view_.data());
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QAccessible::Role role() const override {
         return isCheckable() ? QAccessible::CheckBox : QAccessible::Cell;
@@ -170,7 +170,6 @@ private:
         return isValid() && index_.flags().testFlag(Qt::ItemIsUserCheckable);
     }
 
-    QPointer<QTableView> view_;
     QPersistentModelIndex index_;
 };
 
@@ -186,7 +185,9 @@ ReportListAccessible::~ReportListAccessible() {
     ForgetChildren();
 }
 
-QTableView* ReportListAccessible::view() const { return static_cast<QTableView*>(widget()); }
+QTableView* ReportListAccessible::view() const {
+    return static_cast<QTableView*>(widget());
+}
 
 int ReportListAccessible::childIndexOf(const QModelIndex& index) const {
     return (index.row() + 1) * (columnCount() + 1) + index.column() + 1;
@@ -335,13 +336,12 @@ void ReportListAccessible::WatchModel() {
     watched_ = view()->model();
     if (!watched_)
         return;
-    ticks_ = QObject::connect(
-        watched_, &QAbstractItemModel::dataChanged, view(),
-        [this](const QModelIndex& topLeft, const QModelIndex& bottomRight,
-               const QList<int>& roles) {
-            if (roles.isEmpty() || roles.contains(Qt::CheckStateRole))
-                AnnounceTicks(topLeft, bottomRight);
-        });
+    ticks_ = QObject::connect(watched_, &QAbstractItemModel::dataChanged, view(),
+                              [this](const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                     const QList<int>& roles) {
+                                  if (roles.isEmpty() || roles.contains(Qt::CheckStateRole))
+                                      AnnounceTicks(topLeft, bottomRight);
+                              });
 }
 
 void ReportListAccessible::AnnounceTicks(const QModelIndex& topLeft,

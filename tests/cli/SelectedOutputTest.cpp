@@ -55,7 +55,9 @@ TEST_F(ExtractCli, TagsChooseTheRowsOfEveryMode) {
         std::string jsonTags;
     };
     const std::vector<Case> cases = {
-        {{"--tags", "make"}, "Make:\tCanon\n\t\n", photo + ",Make,Canon\r\n",
+        {{"--tags", "make"},
+         "Make:\tCanon\n\t\n",
+         photo + ",Make,Canon\r\n",
          "{\"tag\": \"Make\", \"value\": \"Canon\"}"},
         {{"--tags", "Model", "--tags=IMAGEdescription"},
          "ImageDescription:\tline1\n\tline2\nModel:\tX\n\t\n",
@@ -73,10 +75,10 @@ TEST_F(ExtractCli, TagsChooseTheRowsOfEveryMode) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, rows);
         EXPECT_EQ(ReportAsRows(Run([&] {
-                                       auto a = args;
-                                       a.insert(a.begin(), "--report");
-                                       return a;
-                                   }())
+                                   auto a = args;
+                                   a.insert(a.begin(), "--report");
+                                   return a;
+                               }())
                                    .out),
                   rows);
         args.insert(args.begin(), "--csv");
@@ -122,9 +124,12 @@ TEST_F(ExtractCli, RawGivesTheStoredValues) {
         {Ints(37122, 11, {FloatBits(1.5f)}), "CompressedBitsPerPixel", "1.5"},
         {Ascii(271, "Canon"), "Make", "Canon"},
         {Bytes1(272, 2, std::string("EOS\0junk", 8)), "Model", "EOS"}, // shown "EOSjunk"
-        {Ascii(305, "caf\xE9"), "Software", "caf\xC3\xA9"},           // Windows-1252
+        {Ascii(305, "caf\xE9"), "Software", "caf\xC3\xA9"},            // Windows-1252
         {Undefined(36864, "0230"), "ExifVersion", "30 32 33 30"},
-        {Undefined(37500, std::string("\0\xFF\x10" "A\n", 5)), "MakerNote", "00 ff 10 41 0a"},
+        {Undefined(37500, std::string("\0\xFF\x10"
+                                      "A\n",
+                                      5)),
+         "MakerNote", "00 ff 10 41 0a"},
     };
     // exif.ini would restyle two of them, and make the Exif directory's offset unreadable.
     const std::string ini = dir_.Write(
@@ -175,9 +180,8 @@ TEST_F(ExtractCli, JsonPathsThatAreNotUtf8RoundTrip) {
     const std::vector<std::string> paths = {dir_.Write("bad\xFF.jpg", blob.Build()),
                                             dir_.Write("bad\xFE.jpg", blob.Build()),
                                             dir_.Write("gr\xC3\xBC\xC3\x9F.jpg", blob.Build())};
-    const std::string json = dir_.Write("out.jsonl", Run({"--json", "--no-ini", paths[0],
-                                                          paths[1], paths[2]})
-                                                         .out);
+    const std::string json =
+        dir_.Write("out.jsonl", Run({"--json", "--no-ini", paths[0], paths[1], paths[2]}).out);
     // Each line's path as the script recovers it, in hex, and whether it needed file_hex.
     const std::string decoded = fennaway::testing::CommandOutput(
         "python3 -c \"import json,sys\n"

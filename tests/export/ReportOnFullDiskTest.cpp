@@ -251,10 +251,9 @@ TEST_F(ReportOnFullDiskTest, AReadOnlyFileSystemIsNamedAsTheReason) {
     const auto list = ResultsList({{"Make:", "Acme"}});
     for (const QString& target : {existing, folder + "/new.txt"}) {
         SCOPED_TRACE(target.toStdString());
-        const auto reports =
-            InChild([&] { return MountReadOnlyHere(folder); }, [&](ErrorReporter& reporter) {
-                WriteTextReport(*list, target, nullptr, reporter);
-            });
+        const auto reports = InChild(
+            [&] { return MountReadOnlyHere(folder); },
+            [&](ErrorReporter& reporter) { WriteTextReport(*list, target, nullptr, reporter); });
         ASSERT_EQ(reports.size(), 1u);
         if (reports[0].step == 0)
             GTEST_SKIP() << "no read-only mount here: " << reports[0].description.toStdString();

@@ -96,7 +96,8 @@ TEST_F(IniWatchTest, AFileRenamedOverTheWatchedOneIsWatchedInItsTurn) {
     for (const bool linked : {false, true}) {
         SCOPED_TRACE(linked ? "exif.ini is a link" : "exif.ini is a file");
         QTemporaryDir targets, elsewhere;
-        const std::string folder = linked ? targets.path().toStdString() : dir_.path().toStdString();
+        const std::string folder =
+            linked ? targets.path().toStdString() : dir_.path().toStdString();
         const std::string file = folder + (linked ? "/target.ini" : "/exif.ini");
         ::unlink(Path("exif.ini").c_str());
         testing::WriteFile(QString::fromStdString(file), "[Make]\nA=A\n");
@@ -136,8 +137,8 @@ TEST_F(IniWatchTest, ALinkedIniIsWatchedThroughTheFileItNames) {
         bool leavesTarget; // exif.ini no longer names target.ini afterwards
     };
     const std::vector<C> cases{
-        {"TargetEdited", [&] { testing::WriteFile(QString::fromStdString(target), "[Make]\nA=B\n"); },
-         false},
+        {"TargetEdited",
+         [&] { testing::WriteFile(QString::fromStdString(target), "[Make]\nA=B\n"); }, false},
         {"TargetSavedByRename",
          [&] {
              testing::WriteFile(targets.filePath("target.new"), "[Make]\nA=B\n");
@@ -147,9 +148,15 @@ TEST_F(IniWatchTest, ALinkedIniIsWatchedThroughTheFileItNames) {
         {"TargetRemoved", [&] { ::unlink(target.c_str()); }, false},
         {"Retargeted", [&] { relink(other); }, true},
         {"RelativeLink",
-         [&] { relink(QDir(dir_.path()).relativeFilePath(others.filePath("other.ini")).toStdString()); },
+         [&] {
+             relink(QDir(dir_.path()).relativeFilePath(others.filePath("other.ini")).toStdString());
+         },
          true},
-        {"ReplacedByAFile", [&] { ::unlink(Path("exif.ini").c_str()); Write("exif.ini", "x"); },
+        {"ReplacedByAFile",
+         [&] {
+             ::unlink(Path("exif.ini").c_str());
+             Write("exif.ini", "x");
+         },
          true},
     };
     for (const C& c : cases) {
@@ -196,9 +203,9 @@ TEST_F(IniWatchTest, WhereAWatchCannotBeTrustedEveryFileLooks) {
     QTemporaryDir targets;
     testing::WriteFile(targets.filePath("target.ini"), "[Make]\nA=A\n");
     ::unlink(Path("exif.ini").c_str());
-    ASSERT_EQ(::symlink(targets.filePath("target.ini").toStdString().c_str(),
-                        Path("exif.ini").c_str()),
-              0);
+    ASSERT_EQ(
+        ::symlink(targets.filePath("target.ini").toStdString().c_str(), Path("exif.ini").c_str()),
+        0);
     IniWatch dangling(Path("exif.ini"), IniWatch::Drain::ByOwner);
     ASSERT_NE(Seen(dangling), IniChanges::kUnwatched);
     ASSERT_TRUE(targets.remove());

@@ -71,8 +71,9 @@ TEST(QtDialogs, MessageBoxShowsTheExactTitleTextButtonsAndIcon) {
 TEST(QtDialogs, MessageBoxIsAsWideAsItsTitleNeeds) {
     EnsureQApplication();
     QtDialogs dialogs(nullptr);
-    for (const QString& title : {QStringLiteral("Fennaway"),
-                                QStringLiteral("Fennaway - photographs of a long summer holiday")}) {
+    for (const QString& title :
+         {QStringLiteral("Fennaway"),
+          QStringLiteral("Fennaway - photographs of a long summer holiday")}) {
         SCOPED_TRACE(title.toStdString());
         int width = 0;
         int needed = 0;
@@ -82,8 +83,9 @@ TEST(QtDialogs, MessageBoxIsAsWideAsItsTitleNeeds) {
             box->button(QMessageBox::Ok)->click();
         });
         dialogs.Message("Done.", title, MessageButtons::Ok, MessageIcon::None);
-        EXPECT_GT(needed, QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
-                              .horizontalAdvance(title));
+        EXPECT_GT(
+            needed,
+            QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title));
         EXPECT_GE(width, needed);
     }
 }

@@ -6,8 +6,8 @@
 
 #include <QDesktopServices>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QObject>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -49,7 +49,8 @@ TEST_F(ShellTest, OpensFilesAndFoldersByTheirFileUrl) {
 // (Each test runs in a process of its own, so the bus is not connected yet.)
 TEST_F(ShellTest, ShowInFolderWithoutABusOpensTheFolder) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    shell.ShowInFolder(QStringLiteral("/photos/trip/a.jpg"), [] { ADD_FAILURE() << "no launcher"; });
+    shell.ShowInFolder(QStringLiteral("/photos/trip/a.jpg"),
+                       [] { ADD_FAILURE() << "no launcher"; });
     ASSERT_EQ(catcher.opened.size(), 1u);
     EXPECT_EQ(catcher.opened[0].toLocalFile(), "/photos/trip");
 }

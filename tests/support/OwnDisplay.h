@@ -24,8 +24,8 @@ inline bool StartOwnDisplay() {
             ::close(fds[0]);
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen",
-                     "0", "800x600x24", static_cast<char*>(nullptr));
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+                     "800x600x24", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace fennaway {
 namespace {
 
@@ -69,7 +68,8 @@ TEST_F(ReportListAccessibleTest, TickCellsAreCheckBoxesAndOtherCellsPlainCells) 
         // Qt's item views number a cell so in their focus and selection events.
         EXPECT_EQ(table->indexOfChild(cell), (c.row + 1) * 3 + c.column + 1);
         EXPECT_EQ(table->child(table->indexOfChild(cell)), cell);
-        const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+        const QList<QAccessibleInterface*> headers =
+            cell->tableCellInterface()->columnHeaderCells();
         ASSERT_EQ(headers.size(), 1);
         EXPECT_EQ(headers[0]->role(), QAccessible::ColumnHeader);
         EXPECT_EQ(headers[0]->text(QAccessible::Name), c.column == 0 ? "Tag" : "Value");

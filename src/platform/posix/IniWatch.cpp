@@ -175,7 +175,8 @@ void IniWatch::ApplyEvents(std::span<const std::uint8_t> events) noexcept {
         const char* name = reinterpret_cast<const char*>(events.data() + at + sizeof e);
         const std::size_t nameRoom = std::min<std::size_t>(e.len, events.size() - at - sizeof e);
         at += sizeof e + e.len;
-        constexpr std::uint32_t kFolderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
+        constexpr std::uint32_t kFolderGone =
+            IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
         const bool inFolder = e.wd == folderWatch_;
         const bool inTargetFolder = e.wd == targetFolderWatch_;
         if (e.mask & IN_Q_OVERFLOW) { // events were lost: anything may have happened
