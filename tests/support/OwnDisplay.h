@@ -2,6 +2,12 @@
 
 // A display of the test program's own (Xvfb), for tests that need a real X server.
 
+#include "support/QtApp.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -42,5 +48,23 @@ inline bool StartOwnDisplay() {
     }();
     return started;
 }
+
+// Tests on the program's own display, with the application made on it.
+class OwnDisplayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        displayStarted_ = StartOwnDisplay();
+        if (displayStarted_)
+            EnsureQApplication();
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(displayStarted_) << "Xvfb could not be started";
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    }
+
+private:
+    static inline bool displayStarted_ = false;
+};
 
 } // namespace fennaway::testing

@@ -38,17 +38,12 @@ struct ShownWindow {
     MainWindow w;
 };
 
-class ClipboardHandOverTest : public ::testing::Test {
+class ClipboardHandOverTest : public OwnDisplayTest {
 protected:
-    static void SetUpTestSuite() {
-        displayStarted = StartOwnDisplay();
-        if (displayStarted)
-            EnsureQApplication();
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(displayStarted) << "Xvfb could not be started";
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        OwnDisplayTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(scratch.isValid() && settingsDir.IsValid());
     }
 
@@ -81,7 +76,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<nothing kept>");
     }
 
-    static inline bool displayStarted = false;
     QTemporaryDir scratch;
     ScratchSettings settingsDir;
     QProcess manager;

@@ -91,21 +91,15 @@ bool SendCloseRequest(xcb_window_t window) {
     return error == nullptr;
 }
 
-class WindowCloseRequestTest : public ::testing::Test {
+class WindowCloseRequestTest : public OwnDisplayTest {
 protected:
-    static void SetUpTestSuite() {
-        displayStarted = StartOwnDisplay();
-        if (displayStarted)
-            EnsureQApplication();
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(displayStarted) << "Xvfb could not be started";
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        OwnDisplayTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(programDir.isValid() && settingsDir.IsValid());
     }
 
-    static inline bool displayStarted = false;
     QTemporaryDir programDir;
     ScratchSettings settingsDir;
     CountedBoxes boxes;
