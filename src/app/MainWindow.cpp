@@ -7,6 +7,7 @@
 #include "filelist/AddFiles.h"
 #include "filelist/AddFolder.h"
 #include "filelist/SampleFiles.h"
+#include "platform/BoxLoop.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
@@ -31,6 +32,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -174,7 +176,7 @@ void MainWindow::exitProgram() {
     closed_ = true;
     // A box that is up when the window closes goes with it; the closed window silences the
     // error box, so the operation behind it shows no other.
-    if (QWidget* box = QApplication::activeModalWidget(); box && box != this)
+    if (QWidget* box = OpenBox(); box && box != this)
         box->close();
     // Copied text ends with the program unless a clipboard manager takes it: the window goes
     // at once, the manager gets its chance, and nothing of ours runs meanwhile.
@@ -188,9 +190,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     exitProgram();
 }
 
-// Qt drops the window manager's close request for a window under a modal box. A run over
-// thousands of unreadable files brings one box after another, so the close box alone is let
-// through: it ends the program as always.
+// Our boxes leave the close request through (ExecBox); Qt's own modal boxes, such as the save
+// dialog's question before it replaces a file, make Qt drop it. On X11 it is caught here.
 bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
     if (QApplication::activeModalWidget() && IsWindowCloseRequest(eventType, message)) {
         *result = 0;
