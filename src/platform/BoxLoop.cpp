@@ -82,8 +82,12 @@ protected:
     }
 
 private:
-    // The box, its controls and their popups (a line edit's menu): parents lead to the box.
+    // The box, its controls and their popups: a line edit's menu has the box among its parents;
+    // a completer's list and a combo box's list are windows of their own, opened only from
+    // where input goes (the box), and take the keyboard while they are open.
     bool withinBox(const QObject* object) const {
+        if (static_cast<const QWidget*>(object)->window()->windowType() == Qt::Popup)
+            return true;
         for (; object != nullptr; object = object->parent())
             if (object == box_)
                 return true;
