@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -215,15 +216,38 @@ TEST_F(ReadAheadTest, ClosingTheWindowDuringARead) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(ReadAheadTest, ClearListIsRefusedWhileAFileIsRead) {
+// The program ends while a read is held, as on a share that stopped answering: the window is
+// off the screen by then and the read is still held.
+TEST_F(ReadAheadTest, TheWindowIsGoneWhenTheProgramEndsWhileAReadIsHeld) {
+    const QString a = Photo("a.jpg", "Acme");
+    MainWindow& w = WithFiles(ShownWindow(), {a});
+    std::optional<bool> visibleAtExit, heldAtExit;
+    w.setExitHandler([&] {
+        ++exits;
+        visibleAtExit = w.isVisible();
+        heldAtExit = gate.Waiting(a);
+    });
+    gate.Hold(a);
+    Once([&] { return gate.Waiting(a); }, [&] { w.close(); });
+    w.startRun();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(visibleAtExit, false);
+    EXPECT_EQ(heldAtExit, true);
+    EXPECT_TRUE(Results().empty());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ReadAheadTest, ClearListAndDeleteAreRefusedWhileAFileIsRead) {
     const QString a = Photo("a.jpg", "Acme");
     const QString b = Photo("b.jpg", "Bolt");
     MainWindow& w = WithFiles(ShownWindow(), {a, b});
+    w.fileList()->SelectRow(1);
     gate.Hold(a);
     int listed = -1;
     Once([&] { return gate.Waiting(a); },
          [&] {
              QTest::mouseClick(w.button(MainWindow::Button::ClearList), Qt::LeftButton);
+             QTest::keyClick(w.fileList(), Qt::Key_Delete);
              listed = w.fileModel().Size();
              gate.Release(a);
          });
