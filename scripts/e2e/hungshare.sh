@@ -21,10 +21,11 @@ EXE=$BUILD/bin/fennaway
 SLOWFS=$BUILD/bin/slowfs
 CLOSE=$BUILD/bin/fennaway-close-request
 SHOT=$BUILD/e2e/hungshare.png
-e2e_require_built "$EXE" "$SLOWFS" "$CLOSE"
+e2e_require_built "$EXE" "$CLOSE"
 e2e_require_tools xwininfo
-if [[ ! -c /dev/fuse ]] || ! command -v fusermount3 >/dev/null; then
-    echo "e2e: SKIPPED, /dev/fuse or fusermount3 is missing, so the share model cannot be mounted" >&2
+# The share model is built only where libfuse3 is.
+if [[ ! -c /dev/fuse || ! -x $SLOWFS ]] || ! command -v fusermount3 >/dev/null; then
+    echo "e2e: SKIPPED, /dev/fuse, fusermount3 or the share model (slowfs) is missing" >&2
     exit 77
 fi
 e2e_begin
