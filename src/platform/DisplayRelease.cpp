@@ -48,7 +48,7 @@ void ShutDownSocketsTo(const std::string& path) {
         const std::size_t length =
             size > offsetof(sockaddr_un, sun_path) ? size - offsetof(sockaddr_un, sun_path) : 0;
         if (std::string(peer.sun_path, ::strnlen(peer.sun_path, length)) == path)
-            ::shutdown(fd, SHUT_RDWR);
+            ::shutdown(fd, SHUT_WR);
     }
     ::closedir(fds);
 }
@@ -62,9 +62,11 @@ void LetGoOfDisplay() {
         if (x11 == nullptr || x11->connection() == nullptr)
             return;
         xcb_connection_t* connection = x11->connection();
-        // The server carries out what was sent before it sees the end of the connection.
+        // The server carries out what was sent before it sees the end of the connection. Only
+        // our sending side is shut: Qt's reader thread hears of it only from the server, by
+        // which time the process has ended but for the blocked thread.
         xcb_flush(connection);
-        ::shutdown(xcb_get_file_descriptor(connection), SHUT_RDWR);
+        ::shutdown(xcb_get_file_descriptor(connection), SHUT_WR);
     } else if (platform.startsWith(QLatin1String("wayland"))) {
         // The compositor destroys a client's surfaces with its connection, sent or not.
         ShutDownSocketsTo(WaylandSocketPath());
