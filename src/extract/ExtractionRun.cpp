@@ -95,8 +95,8 @@ void ExtractionRun::Start() {
     if (!readAhead_)
         // As many readers as files read ahead: on a share each read waits a round trip, and
         // the share answers many at once.
-        readAhead_ =
-            std::make_unique<ReadAhead>(fileAccess_, [] { WakeEventLoop(); }, kReadAheadFiles);
+        readAhead_ = std::make_unique<ReadAhead>(
+            fileAccess_, [] { WakeEventLoop(); }, kReadAheadFiles);
     struct Forget {
         ReadAhead& ahead;
         ~Forget() { ahead.Forget(); }
