@@ -10,6 +10,7 @@
 #include "platform/BoxLoop.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
+#include "platform/DisplayRelease.h"
 #include "platform/FileDialogs.h"
 #include "platform/ImageFileAccess.h"
 #include "platform/Shell.h"
@@ -102,7 +103,10 @@ MainWindow::MainWindow(QString programFolder, Services services, QWidget* parent
         FeatureContext{*this, *errorBox_, appTitle_, programFolder_, *services_.dialogs,
                        *services_.fileDialogs, *services_.shell, *services_.settings,
                        *services_.spreadsheet, *services_.clipboard, *services_.fileAccess});
-    exit_ = [] { std::_Exit(0); };
+    exit_ = [] {
+        LetGoOfDisplay();
+        std::_Exit(0);
+    };
 
     buildControls();
     new DropForwarder(
@@ -181,6 +185,9 @@ void MainWindow::exitProgram() {
     // Copied text ends with the program unless a clipboard manager takes it: the window goes
     // at once, the manager gets its chance, and nothing of ours runs meanwhile.
     services_.clipboard->KeepAfterExit([this] { hide(); });
+    // The process may end long after this (a thread blocked on a hung share keeps it): the
+    // window goes now, whatever the clipboard did.
+    hide();
     if (exit_)
         exit_();
 }
