@@ -5,10 +5,15 @@
 #if !defined(FENNAWAY_STD_FILE_ACCESS) && __has_include(<unistd.h>) &&                           \
     __has_include(<fcntl.h>) && __has_include(<sys/stat.h>)
 #define FENNAWAY_POSIX_FILES 1
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
+
+#include "shared/NetworkFileSystem.h"
 #else
 #include <cerrno>
 #include <chrono>
@@ -44,7 +49,7 @@ StartRead KindOf(const struct stat& st) {
 // Opens `path` only when it is a regular file now, and confirms the type on the descriptor.
 // Where it gives no descriptor, `kind` says why, with the system's error number in `error`
 // where it gave one; both come from the calls made anyway, so knowing costs nothing.
-int OpenRegular(const std::string& path, struct stat& st, StartRead& kind, int& error) {
+int OpenRegularByName(const std::string& path, struct stat& st, StartRead& kind, int& error) {
     error = 0;
     if (::stat(path.c_str(), &st) != 0) {
         error = errno;
@@ -73,6 +78,106 @@ int OpenRegular(const std::string& path, struct stat& st, StartRead& kind, int& 
     return fd;
 }
 
+#ifdef O_PATH
+// Set once the system refused a path-only descriptor or has no /proc to reopen one through.
+std::atomic<bool> pathOnlyRefused{false};
+
+// Where the last file lay, and whether that is a network share. Opening through a path-only
+// descriptor resolves the path once, which saves a share a round trip for every folder on the
+// way, but costs a local file one more call than resolving it twice. The next file most
+// likely lies where the last did; a wrong guess costs time, never a different answer.
+std::atomic<std::uint64_t> lastDevice{~std::uint64_t{0}};
+std::atomic<bool> lastOnShare{false};
+
+void NoteFileSystem(int fd, const struct stat& st) {
+    const auto device = static_cast<std::uint64_t>(st.st_dev);
+    if (lastDevice.load(std::memory_order_relaxed) == device)
+        return;
+    struct statfs fs;
+    lastOnShare.store(::fstatfs(fd, &fs) == 0 &&
+                          IsNetworkFileSystemType(static_cast<unsigned long>(fs.f_type)),
+                      std::memory_order_relaxed);
+    lastDevice.store(device, std::memory_order_relaxed);
+}
+
+// Opens the file that the path-only descriptor `pathFd` refers to for reading.
+int ReopenForReading(int pathFd) {
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", pathFd);
+    int fd;
+    do {
+        fd = ::open(self, kOpenFlags);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// As OpenRegularByName, with the path resolved once. A path-only descriptor opens nothing (a
+// device is never opened, a FIFO never blocks); its type is checked, then the same file is
+// reopened for reading, so nothing can be swapped in between.
+int OpenRegularOnce(const std::string& path, struct stat& st, StartRead& kind, int& error) {
+    error = 0;
+    int pathFd;
+    do {
+        pathFd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    } while (pathFd < 0 && errno == EINTR);
+    if (pathFd < 0) {
+        if (errno == EINVAL || errno == ENOSYS) {
+            pathOnlyRefused.store(true, std::memory_order_relaxed);
+            return OpenRegularByName(path, st, kind, error);
+        }
+        error = errno;
+        kind = StartRead::Missing;
+        return -1;
+    }
+    if (::fstat(pathFd, &st) != 0) {
+        error = errno;
+        kind = StartRead::Missing;
+        ::close(pathFd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        kind = KindOf(st);
+        ::close(pathFd);
+        return -1;
+    }
+    NoteFileSystem(pathFd, st);
+    const int fd = ReopenForReading(pathFd);
+    const int openError = errno;
+    ::close(pathFd);
+    // An open descriptor's link always resolves, even to a file removed since: ENOENT means no
+    // /proc.
+    if (fd < 0 && openError == ENOENT) {
+        pathOnlyRefused.store(true, std::memory_order_relaxed);
+        return OpenRegularByName(path, st, kind, error);
+    }
+    if (fd < 0) {
+        error = openError;
+        kind = StartRead::Unreadable;
+        return -1;
+    }
+    kind = StartRead::Read;
+    return fd;
+}
+
+std::atomic<OpenWay> chosenWay{OpenWay::ByWhereTheLastFileLay};
+
+int OpenRegular(const std::string& path, struct stat& st, StartRead& kind, int& error) {
+    const OpenWay way = chosenWay.load(std::memory_order_relaxed);
+    const bool once = way == OpenWay::ResolveOnce || (way == OpenWay::ByWhereTheLastFileLay &&
+                                                      lastOnShare.load(std::memory_order_relaxed));
+    if (once && !pathOnlyRefused.load(std::memory_order_relaxed))
+        return OpenRegularOnce(path, st, kind, error);
+    const int fd = OpenRegularByName(path, st, kind, error);
+    if (fd >= 0)
+        NoteFileSystem(fd, st);
+    return fd;
+}
+#else
+int OpenRegular(const std::string& path, struct stat& st, StartRead& kind, int& error) {
+    return OpenRegularByName(path, st, kind, error);
+}
+#endif
+
 // Reads until `buffer` is full or the file ends; false on a read error. A short read that
 // reaches `knownSize`, the size fstat gave, is taken as the end: that saves the read that
 // would return nothing, for every file shorter than the buffer.
@@ -96,6 +201,14 @@ bool ReadFull(int fd, std::uint8_t* buffer, std::size_t size, std::size_t& got,
 }
 
 } // namespace
+
+void ChooseOpenWay(OpenWay way) {
+#ifdef O_PATH
+    chosenWay.store(way, std::memory_order_relaxed);
+#else
+    (void)way;
+#endif
+}
 
 std::optional<FileStamp> RegularFileStamp(const std::string& path) {
     struct stat st;
@@ -153,6 +266,8 @@ std::optional<std::string> ReadRegularFile(const std::string& path, FileStamp& s
 }
 
 #else // standard library only: the type is checked before opening, without the descriptor
+
+void ChooseOpenWay(OpenWay) {}
 
 std::optional<FileStamp> RegularFileStamp(const std::string& path) {
     std::error_code ec;
