@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "shared/NetworkFileSystem.h"
@@ -100,6 +102,29 @@ void NoteFileSystem(int fd, const struct stat& st) {
     lastDevice.store(device, std::memory_order_relaxed);
 }
 
+// The attributes of the file open as `pathFd` as the lookup that resolved its path gave them:
+// a network file system then asks its server nothing more. A file's type never changes.
+bool TypeAndSizeAsLookedUp(int pathFd, struct stat& st) {
+#ifdef AT_STATX_DONT_SYNC
+    struct statx x;
+    if (::statx(pathFd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC,
+                STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME,
+                &x) == 0) {
+        st = {};
+        st.st_mode = x.stx_mode;
+        st.st_ino = x.stx_ino;
+        st.st_size = static_cast<off_t>(x.stx_size);
+        st.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+        st.st_mtim = {static_cast<time_t>(x.stx_mtime.tv_sec), x.stx_mtime.tv_nsec};
+        st.st_ctim = {static_cast<time_t>(x.stx_ctime.tv_sec), x.stx_ctime.tv_nsec};
+        return true;
+    }
+    if (errno != ENOSYS)
+        return false;
+#endif
+    return ::fstat(pathFd, &st) == 0;
+}
+
 // Opens the file that the path-only descriptor `pathFd` refers to for reading.
 int ReopenForReading(int pathFd) {
     char self[40];
@@ -114,7 +139,10 @@ int ReopenForReading(int pathFd) {
 // As OpenRegularByName, with the path resolved once. A path-only descriptor opens nothing (a
 // device is never opened, a FIFO never blocks); its type is checked, then the same file is
 // reopened for reading, so nothing can be swapped in between.
-int OpenRegularOnce(const std::string& path, struct stat& st, StartRead& kind, int& error) {
+// The size the lookup gave may be older than the file on a share that caches attributes; a size
+// of at most `confirmUpTo` is asked for again on the open file, where it decides what is read.
+int OpenRegularOnce(const std::string& path, struct stat& st, StartRead& kind, int& error,
+                    std::int64_t confirmUpTo) {
     error = 0;
     int pathFd;
     do {
@@ -129,7 +157,7 @@ int OpenRegularOnce(const std::string& path, struct stat& st, StartRead& kind, i
         kind = StartRead::Missing;
         return -1;
     }
-    if (::fstat(pathFd, &st) != 0) {
+    if (!TypeAndSizeAsLookedUp(pathFd, st)) {
         error = errno;
         kind = StartRead::Missing;
         ::close(pathFd);
@@ -150,9 +178,11 @@ int OpenRegularOnce(const std::string& path, struct stat& st, StartRead& kind, i
         pathOnlyRefused.store(true, std::memory_order_relaxed);
         return OpenRegularByName(path, st, kind, error);
     }
-    if (fd < 0) {
-        error = openError;
+    if (fd < 0 || (st.st_size <= confirmUpTo && ::fstat(fd, &st) != 0)) {
+        error = fd < 0 ? openError : errno;
         kind = StartRead::Unreadable;
+        if (fd >= 0)
+            ::close(fd);
         return -1;
     }
     kind = StartRead::Read;
@@ -161,19 +191,21 @@ int OpenRegularOnce(const std::string& path, struct stat& st, StartRead& kind, i
 
 std::atomic<OpenWay> chosenWay{OpenWay::ByWhereTheLastFileLay};
 
-int OpenRegular(const std::string& path, struct stat& st, StartRead& kind, int& error) {
+int OpenRegular(const std::string& path, struct stat& st, StartRead& kind, int& error,
+                std::int64_t confirmUpTo) {
     const OpenWay way = chosenWay.load(std::memory_order_relaxed);
     const bool once = way == OpenWay::ResolveOnce || (way == OpenWay::ByWhereTheLastFileLay &&
                                                       lastOnShare.load(std::memory_order_relaxed));
     if (once && !pathOnlyRefused.load(std::memory_order_relaxed))
-        return OpenRegularOnce(path, st, kind, error);
+        return OpenRegularOnce(path, st, kind, error, confirmUpTo);
     const int fd = OpenRegularByName(path, st, kind, error);
     if (fd >= 0)
         NoteFileSystem(fd, st);
     return fd;
 }
 #else
-int OpenRegular(const std::string& path, struct stat& st, StartRead& kind, int& error) {
+int OpenRegular(const std::string& path, struct stat& st, StartRead& kind, int& error,
+                std::int64_t) {
     return OpenRegularByName(path, st, kind, error);
 }
 #endif
@@ -223,7 +255,7 @@ StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer,
     fileSize = 0;
     struct stat st;
     StartRead kind;
-    const int fd = OpenRegular(path, st, kind, error);
+    const int fd = OpenRegular(path, st, kind, error, static_cast<std::int64_t>(buffer.size()));
     if (fd < 0)
         return kind == StartRead::Unreadable && st.st_size == 0 ? StartRead::Empty : kind;
     if (st.st_size == 0) {
@@ -242,7 +274,8 @@ std::optional<std::string> ReadRegularFile(const std::string& path, FileStamp& s
     struct stat st;
     StartRead kind;
     int error;
-    const int fd = OpenRegular(path, st, kind, error);
+    // The stamp must be the file's as read.
+    const int fd = OpenRegular(path, st, kind, error, std::numeric_limits<std::int64_t>::max());
     if (fd < 0)
         return std::nullopt;
     stamp = StampOf(st);
