@@ -93,6 +93,12 @@ Options:
   --ext EXT    with -r, only files with this extension: jpg, .jpg and *.jpg
                alike (default: *, or *.*, all files)
   -j, --jobs N read with N threads; the output is the same as with one
+  --progress   keep a line on standard error that tells how far the run is
+               (photos done of those known, photos a second, time left),
+               redrawn in place and erased at the end; by default it is shown
+               when standard error is a terminal and standard output is not
+  --no-progress
+               no such line (the later of the two options wins)
   --files-from LIST
                after the FILE arguments, read the files named in LIST, one
                a line, in order ("-" is standard input); an empty line is
