@@ -1,6 +1,7 @@
 #include "cli/ReadInOrder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -11,24 +12,306 @@
 namespace fennaway::cli {
 namespace {
 
-// Files go to the threads and results come back a batch at a time, so that the lock and the
-// wake-ups cost little per file. Batches start small and grow, so a short run still spreads
-// over every thread and the first results come out soon.
-constexpr std::size_t kLargestBatch = 32;
-// Batches handed out and not yet written, per thread: enough to keep the threads busy while
-// the calling thread writes, few enough that a slow consumer holds little in memory.
-constexpr std::size_t kBatchesPerThread = 4;
+// One slow read may be the scheduler's doing on a busy machine; several in a row are the
+// storage's.
+constexpr int kSlowReadsInARow = 3;
+// Results parsed and not yet written, per parsing thread: enough to keep the threads busy
+// while the calling thread writes, few enough that a slow consumer holds little in memory.
+constexpr std::size_t kSlotsPerJob = 4;
 
-// Its strings keep their room from one use of the slot to the next.
-struct Batch {
-    std::vector<std::string> paths; // the first `size` are this batch's
-    std::vector<FileResult> results;
-    std::size_t size = 0;
-    bool read = false; // the results are in
-    // What stopped the reading of this batch (out of memory, say): the results before
-    // `readCount` are whole, and the error is raised on the calling thread in their turn.
+enum class ReadState { Waiting, Reading, Done };
+
+// One file between its path and its result. A slot is filled again for a later file; its
+// strings keep their room.
+struct Slot {
+    std::string path;
+    exif::FileWindow window;
+    FileResult result;
+    ReadState read = ReadState::Waiting;
+    bool parsed = false;
+    // What stopped the reading of this file (out of memory, say): raised on the calling thread
+    // in its turn, after the results before it.
     std::exception_ptr failure;
-    std::size_t readCount = 0;
+};
+
+// The files in flight live in a ring of slots; file number n is in slot n % ring_.size(). The
+// calling thread gives the paths and writes the results in order; reading threads, once
+// started, take the oldest file not read yet; parsing threads take the files in order and read
+// for themselves the ones no reading thread has taken.
+class OrderedReads {
+public:
+    OrderedReads(const NextPath& next, int jobs,
+                 const std::function<exif::ExifReader()>& makeReader, const OnResult& onResult,
+                 const TagSelection& tags, const FileStartReads& reads)
+        : next_(next), jobs_(static_cast<std::size_t>(std::max(jobs, 1))),
+          makeReader_(makeReader), onResult_(onResult), tags_(tags), reads_(reads),
+          ring_(static_cast<std::size_t>(std::max(reads.inFlight, 1)) + kSlotsPerJob * jobs_),
+          wantReaders_(reads.slowRead.count() <= 0) {}
+
+    void Run() {
+        try {
+            Loop();
+        } catch (...) {
+            Finish();
+            throw;
+        }
+        Finish();
+    }
+
+private:
+    void Loop() {
+        std::optional<exif::ExifReader> reader;
+        if (jobs_ == 1)
+            reader.emplace(makeReader_());
+        for (;;) {
+            if (wantReaders_ && !readersStarted_)
+                StartReaders();
+            Fill();
+            if (jobs_ > 1)
+                StartParsers();
+            if (consumed_ == filled_)
+                break; // the source is done: a file is handed out whenever a path is left
+            Slot& slot = ring_[consumed_ % ring_.size()];
+            if (jobs_ == 1) {
+                std::unique_lock lock(mutex_);
+                TakeWindow(slot, lock, !reader->WholeExifSegment());
+                lock.unlock();
+                Parse(slot, *reader);
+            } else {
+                std::unique_lock lock(mutex_);
+                parsedCv_.wait(lock,
+                               [&] { return slot.parsed || (wantReaders_ && !readersStarted_); });
+                if (!slot.parsed)
+                    continue;
+            }
+            if (!slot.failure)
+                onResult_(slot.result);
+            else
+                std::rethrow_exception(slot.failure);
+            std::lock_guard lock(mutex_);
+            ++consumed_;
+        }
+    }
+
+    // Asks for paths until the ring is full or they run out. While the parsing threads read
+    // for themselves one thread asks only for the path it reads next, as it always did.
+    void Fill() {
+        const std::size_t ahead = jobs_ > 1 || readersStarted_ ? ring_.size() : 1;
+        std::size_t added = 0;
+        while (!sourceDone_ && filled_ + added < consumed_ + ahead) {
+            Slot& slot = ring_[(filled_ + added) % ring_.size()];
+            slot.read = ReadState::Waiting;
+            slot.parsed = false;
+            slot.failure = nullptr;
+            if (next_(slot.path))
+                ++added;
+            else
+                sourceDone_ = true;
+        }
+        if (added == 0 && !sourceDone_)
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            filled_ += added;
+            noMorePaths_ = sourceDone_;
+        }
+        // One path at a time in a steady run: one thread of each kind is enough to wake.
+        if (added == 1 && !sourceDone_) {
+            toParse_.notify_one();
+            toRead_.notify_one();
+        } else {
+            toParse_.notify_all();
+            toRead_.notify_all();
+        }
+    }
+
+    // With the lock held: the slot's first bytes, read here if no reading thread took them and
+    // `readHere`, else not read at all.
+    void TakeWindow(Slot& slot, std::unique_lock<std::mutex>& lock, bool readHere) {
+        if (slot.read != ReadState::Waiting) {
+            readDone_.wait(lock, [&] { return stop_ || slot.read == ReadState::Done; });
+            return;
+        }
+        slot.read = ReadState::Reading;
+        if (!readHere)
+            return;
+        lock.unlock();
+        const auto start = std::chrono::steady_clock::now();
+        ReadWindow(slot);
+        if (std::chrono::steady_clock::now() - start < reads_.slowRead)
+            slowInARow_ = 0;
+        else if (++slowInARow_ >= kSlowReadsInARow && !wantReaders_)
+            AskForReaders();
+        lock.lock();
+        slot.read = ReadState::Done;
+    }
+
+    void ReadWindow(Slot& slot) {
+        try {
+            reads_.read(slot.path, slot.window);
+        } catch (...) {
+            slot.failure = std::current_exception();
+        }
+    }
+
+    void AskForReaders() {
+        {
+            std::lock_guard lock(mutex_);
+            wantReaders_ = true;
+        }
+        parsedCv_.notify_all();
+    }
+
+    void Parse(Slot& slot, exif::ExifReader& reader) {
+        if (slot.failure)
+            return;
+        FileResult& result = slot.result;
+        result.path = slot.path;
+        std::optional<exif::ExifError> error =
+            reader.WholeExifSegment() ? reader.Read(slot.path) : reader.Read(slot.window);
+        if (error)
+            result.error = error->Description();
+        else
+            result.error.clear();
+        TakeReaderOutcome(result, reader, tags_);
+    }
+
+    // An exception must not leave a thread (that would end the program with rows unwritten):
+    // it goes with the file to the calling thread.
+    void ParseFiles() {
+        std::optional<exif::ExifReader> reader;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            toParse_.wait(lock, [&] { return stop_ || parseNext_ < filled_ || noMorePaths_; });
+            if (stop_ || parseNext_ == filled_)
+                return;
+            const std::size_t number = parseNext_++;
+            Slot& slot = ring_[number % ring_.size()];
+            std::exception_ptr noReader;
+            if (!reader) {
+                lock.unlock();
+                try {
+                    reader.emplace(makeReader_());
+                } catch (...) {
+                    noReader = std::current_exception();
+                }
+                lock.lock();
+            }
+            // The reader reads further itself: the first bytes alone would be read twice.
+            TakeWindow(slot, lock, reader && !reader->WholeExifSegment());
+            if (stop_)
+                return;
+            if (reader) {
+                lock.unlock();
+                try {
+                    Parse(slot, *reader);
+                } catch (...) {
+                    slot.failure = std::current_exception();
+                }
+                lock.lock();
+            } else {
+                slot.failure = noReader;
+            }
+            slot.parsed = true;
+            if (number == consumed_)
+                parsedCv_.notify_one();
+        }
+    }
+
+    void ReadFiles() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            toRead_.wait(lock, [&] { return stop_ || FindUnread(); });
+            if (stop_)
+                return;
+            Slot& slot = ring_[readNext_++ % ring_.size()];
+            slot.read = ReadState::Reading;
+            lock.unlock();
+            ReadWindow(slot);
+            lock.lock();
+            slot.read = ReadState::Done;
+            readDone_.notify_all();
+        }
+    }
+
+    // With the lock held: moves readNext_ to the oldest file that nobody reads yet.
+    bool FindUnread() {
+        readNext_ = std::max(readNext_, consumed_);
+        while (readNext_ < filled_ && ring_[readNext_ % ring_.size()].read != ReadState::Waiting)
+            ++readNext_;
+        return readNext_ < filled_;
+    }
+
+    void StartParsers() {
+        while (parsers_.size() < jobs_ && parsers_.size() < filled_ && !parsersRefused_) {
+            try {
+                parsers_.emplace_back([this] { ParseFiles(); });
+            } catch (const std::system_error&) {
+                // No room for another thread's stack: the threads running give the same
+                // output, only none at all cannot go on.
+                if (parsers_.empty())
+                    throw;
+                parsersRefused_ = true;
+            }
+        }
+    }
+
+    void StartReaders() {
+        {
+            std::lock_guard lock(mutex_);
+            readersStarted_ = true;
+        }
+        const auto count = static_cast<std::size_t>(std::max(reads_.inFlight, 1));
+        try {
+            while (readers_.size() < count)
+                readers_.emplace_back([this] { ReadFiles(); });
+        } catch (const std::system_error&) {
+            // The parsing threads read what no reading thread takes.
+        }
+    }
+
+    void Finish() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        toParse_.notify_all();
+        toRead_.notify_all();
+        readDone_.notify_all();
+        for (auto& t : parsers_)
+            t.join();
+        for (auto& t : readers_)
+            t.join();
+    }
+
+    const NextPath& next_;
+    const std::size_t jobs_;
+    const std::function<exif::ExifReader()>& makeReader_;
+    const OnResult& onResult_;
+    const TagSelection& tags_;
+    const FileStartReads& reads_;
+
+    std::vector<Slot> ring_;
+    std::vector<std::thread> parsers_;
+    std::vector<std::thread> readers_;
+    bool parsersRefused_ = false;
+    bool sourceDone_ = false; // the calling thread's own view of noMorePaths_
+    std::atomic<int> slowInARow_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable toParse_;  // a path was given, or the run ends
+    std::condition_variable toRead_;   // the same, for the reading threads
+    std::condition_variable readDone_; // a reading thread has read a file
+    std::condition_variable parsedCv_; // a file was parsed, or reading threads are wanted
+    // Written under the lock; the calling thread writes the first three.
+    std::size_t filled_ = 0;   // paths given
+    std::size_t consumed_ = 0; // results written
+    bool noMorePaths_ = false;
+    bool readersStarted_ = false;
+    std::atomic<bool> wantReaders_; // also read without the lock
+    std::size_t parseNext_ = 0; // the next file a parsing thread takes
+    std::size_t readNext_ = 0;  // no file before it waits for a reading thread
+    bool stop_ = false;
 };
 
 } // namespace
@@ -45,142 +328,13 @@ void ReadOne(exif::ExifReader& reader, const std::string& path, FileResult& resu
 
 void ReadInOrder(const NextPath& next, int jobs,
                  const std::function<exif::ExifReader()>& makeReader, const OnResult& onResult,
-                 const TagSelection& tags) {
-    if (jobs <= 1) {
-        exif::ExifReader reader = makeReader();
-        std::string path;
-        FileResult result;
-        while (next(path)) {
-            ReadOne(reader, path, result, tags);
-            onResult(result);
-        }
-        return;
-    }
-
-    // Batches live in a ring of slots; batch number n is in slot n % ring.size(). The calling
-    // thread fills and writes out batches, workers read them. Between being taken and being
-    // read a batch belongs to the worker that took it.
-    const auto threads = static_cast<std::size_t>(jobs);
-    std::vector<Batch> ring(kBatchesPerThread * threads);
-    std::mutex mutex;
-    std::condition_variable toRead; // a batch was handed out, or the run ends
-    std::condition_variable wasRead;
-    std::size_t issued = 0;   // batches handed out; written by the calling thread, under the lock
-    std::size_t taken = 0;    // batches a worker took
-    std::size_t consumed = 0; // batches written out; written by the calling thread, under the lock
-    bool noMore = false;      // every batch has been handed out
-    bool stop = false;
-
-    // An exception must not leave a worker (that would end the program with rows unwritten):
-    // it goes with the batch to the calling thread.
-    const auto worker = [&] {
-        std::optional<exif::ExifReader> reader;
-        std::unique_lock lock(mutex);
-        for (;;) {
-            toRead.wait(lock, [&] { return stop || taken < issued || noMore; });
-            if (stop || taken == issued)
-                return;
-            const std::size_t number = taken++;
-            Batch& batch = ring[number % ring.size()];
-            lock.unlock();
-            batch.failure = nullptr;
-            batch.readCount = 0;
-            try {
-                if (!reader)
-                    reader.emplace(makeReader());
-                if (batch.results.size() < batch.size)
-                    batch.results.resize(batch.size);
-                for (; batch.readCount < batch.size; ++batch.readCount)
-                    ReadOne(*reader, batch.paths[batch.readCount], batch.results[batch.readCount],
-                            tags);
-            } catch (...) {
-                batch.failure = std::current_exception();
-            }
-            lock.lock();
-            batch.read = true;
-            if (number == consumed)
-                wasRead.notify_one();
-        }
-    };
-
-    std::vector<std::thread> pool;
-    pool.reserve(threads);
-    bool threadsRefused = false;
-    const auto finish = [&] {
-        {
-            std::lock_guard lock(mutex);
-            noMore = true;
-            stop = true;
-        }
-        toRead.notify_all();
-        for (auto& t : pool)
-            t.join();
-    };
-
-    try {
-        std::size_t batchSize = 1;
-        bool sourceDone = false;
-        for (;;) {
-            // Hand out batches until the ring is full or the paths run out.
-            std::size_t added = 0;
-            while (!sourceDone && issued + added < consumed + ring.size()) {
-                Batch& batch = ring[(issued + added) % ring.size()];
-                batch.size = 0;
-                while (batch.size < batchSize && !sourceDone) {
-                    if (batch.size == batch.paths.size())
-                        batch.paths.emplace_back();
-                    if (next(batch.paths[batch.size]))
-                        ++batch.size;
-                    else
-                        sourceDone = true;
-                }
-                if (batch.size > 0)
-                    ++added;
-                batchSize = std::min(batchSize * 2, kLargestBatch);
-            }
-            if (added > 0 || sourceDone) {
-                {
-                    std::lock_guard lock(mutex);
-                    issued += added;
-                    noMore = sourceDone;
-                }
-                toRead.notify_all();
-                while (pool.size() < threads && pool.size() < issued && !threadsRefused) {
-                    try {
-                        pool.emplace_back(worker);
-                    } catch (const std::system_error&) {
-                        // No room for another thread's stack: the threads running give the
-                        // same output, only none at all cannot go on.
-                        if (pool.empty())
-                            throw;
-                        threadsRefused = true;
-                    }
-                }
-            }
-            if (consumed == issued)
-                break; // sourceDone: a batch is handed out whenever a path is left
-            Batch& batch = ring[consumed % ring.size()];
-            {
-                std::unique_lock lock(mutex);
-                wasRead.wait(lock, [&] { return batch.read; });
-                batch.read = false;
-            }
-            for (std::size_t i = 0; i < batch.readCount; ++i)
-                onResult(batch.results[i]);
-            if (batch.failure)
-                std::rethrow_exception(batch.failure);
-            std::lock_guard lock(mutex);
-            ++consumed;
-        }
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+                 const TagSelection& tags, const FileStartReads& reads) {
+    OrderedReads(next, jobs, makeReader, onResult, tags, reads).Run();
 }
 
 void ReadInOrder(const std::vector<std::string>& paths, int jobs,
-                 const std::function<exif::ExifReader()>& makeReader, const OnResult& onResult) {
+                 const std::function<exif::ExifReader()>& makeReader, const OnResult& onResult,
+                 const FileStartReads& reads) {
     std::size_t index = 0;
     ReadInOrder(
         [&](std::string& path) {
@@ -189,7 +343,7 @@ void ReadInOrder(const std::vector<std::string>& paths, int jobs,
             path = paths[index++];
             return true;
         },
-        jobs, makeReader, onResult);
+        jobs, makeReader, onResult, {}, reads);
 }
 
 } // namespace fennaway::cli
