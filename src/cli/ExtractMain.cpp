@@ -90,7 +90,10 @@ Options:
                (man fennaway-extract tells which)
   --ext EXT    with -r, only files with this extension: jpg, .jpg and *.jpg
                alike (default: *, or *.*, all files)
-  -j, --jobs N read with N threads; the output is the same as with one
+  -j, --jobs N parse and write with N threads (default 1); the output is the
+               same as with one. Reads are not bound to them: when reads turn
+               slow (a network share, a cold disk) up to 64 are kept in
+               flight, whatever N is
   --files-from LIST
                after the FILE arguments, read the files named in LIST, one
                a line, in order ("-" is standard input); an empty line is
