@@ -45,7 +45,7 @@ public:
                  const TagSelection& tags, const FileStartReads& reads)
         : next_(next), jobs_(static_cast<std::size_t>(std::max(jobs, 1))),
           makeReader_(makeReader), onResult_(onResult), tags_(tags), reads_(reads),
-          ring_(static_cast<std::size_t>(std::max(reads.inFlight, 1)) + kSlotsPerJob * jobs_),
+          ringSize_(static_cast<std::size_t>(std::max(reads.inFlight, 1)) + kSlotsPerJob * jobs_),
           wantReaders_(reads.slowRead.count() <= 0) {}
 
     void Run() {
@@ -61,8 +61,12 @@ public:
 private:
     void Loop() {
         std::optional<exif::ExifReader> reader;
-        if (jobs_ == 1)
+        if (jobs_ == 1) {
             reader.emplace(makeReader_());
+            if (!ReadOneByOne(*reader))
+                return;
+        }
+        ring_.resize(ringSize_);
         for (;;) {
             if (wantReaders_ && !readersStarted_)
                 StartReaders();
@@ -91,6 +95,27 @@ private:
             std::lock_guard lock(mutex_);
             ++consumed_;
         }
+    }
+
+    // One thread that reads for itself needs no ring: one file at a time in the same slot, the
+    // way that costs least while reads are quick. False once the paths are done, true when
+    // reads turned slow.
+    bool ReadOneByOne(exif::ExifReader& reader) {
+        Slot slot;
+        while (!wantReaders_) {
+            if (!next_(slot.path))
+                return false;
+            slot.failure = nullptr;
+            if (reader.WholeExifSegment())
+                slot.read = ReadState::Reading;
+            else
+                TimedRead(slot);
+            Parse(slot, reader);
+            if (slot.failure)
+                std::rethrow_exception(slot.failure);
+            onResult_(slot.result);
+        }
+        return true;
     }
 
     // Asks for paths until the ring is full or they run out. While the parsing threads read
@@ -136,14 +161,18 @@ private:
         if (!readHere)
             return;
         lock.unlock();
+        TimedRead(slot);
+        lock.lock();
+        slot.read = ReadState::Done;
+    }
+
+    void TimedRead(Slot& slot) {
         const auto start = std::chrono::steady_clock::now();
         ReadWindow(slot);
         if (std::chrono::steady_clock::now() - start < reads_.slowRead)
             slowInARow_ = 0;
         else if (++slowInARow_ >= kSlowReadsInARow && !wantReaders_)
             AskForReaders();
-        lock.lock();
-        slot.read = ReadState::Done;
     }
 
     void ReadWindow(Slot& slot) {
@@ -291,7 +320,8 @@ private:
     const TagSelection& tags_;
     const FileStartReads& reads_;
 
-    std::vector<Slot> ring_;
+    const std::size_t ringSize_;
+    std::vector<Slot> ring_; // made when the ring is needed
     std::vector<std::thread> parsers_;
     std::vector<std::thread> readers_;
     bool parsersRefused_ = false;
