@@ -14,7 +14,9 @@ namespace {
 
 // One slow read may be the scheduler's doing on a busy machine; several in a row are the
 // storage's.
-constexpr int kSlowReadsInARow = 3;
+constexpr int kSlowReadsInARow = 4;
+// The most files a parsing thread takes at once.
+constexpr std::size_t kLongestRun = 16;
 // Results parsed and not yet written, per parsing thread: enough to keep the threads busy
 // while the calling thread writes, few enough that a slow consumer holds little in memory.
 constexpr std::size_t kSlotsPerJob = 4;
@@ -27,8 +29,11 @@ struct Slot {
     std::string path;
     exif::FileWindow window;
     FileResult result;
-    ReadState read = ReadState::Waiting;
+    // Taken without the lock by the parsing thread that comes to it first, so that a run of
+    // quick reads needs no lock per file.
+    std::atomic<ReadState> read = ReadState::Waiting;
     bool parsed = false;
+    bool awaited = false; // a parsing thread waits for a reading thread to read it
     // What stopped the reading of this file (out of memory, say): raised on the calling thread
     // in its turn, after the results before it.
     std::exception_ptr failure;
@@ -66,7 +71,7 @@ private:
             if (!ReadOneByOne(*reader))
                 return;
         }
-        ring_.resize(ringSize_);
+        ring_ = std::vector<Slot>(ringSize_);
         for (;;) {
             if (wantReaders_ && !readersStarted_)
                 StartReaders();
@@ -77,9 +82,7 @@ private:
                 break; // the source is done: a file is handed out whenever a path is left
             Slot& slot = ring_[consumed_ % ring_.size()];
             if (jobs_ == 1) {
-                std::unique_lock lock(mutex_);
-                TakeWindow(slot, lock, !reader->WholeExifSegment());
-                lock.unlock();
+                TakeWindow(slot, !reader->WholeExifSegment());
                 Parse(slot, *reader);
             } else {
                 std::unique_lock lock(mutex_);
@@ -87,6 +90,20 @@ private:
                                [&] { return slot.parsed || (wantReaders_ && !readersStarted_); });
                 if (!slot.parsed)
                     continue;
+                // Every result ready in order, with one wake-up and one lock.
+                std::size_t ready = 1;
+                while (consumed_ + ready < filled_ && SlotOf(consumed_ + ready).parsed)
+                    ++ready;
+                lock.unlock();
+                for (std::size_t n = consumed_; n < consumed_ + ready; ++n) {
+                    Slot& done = SlotOf(n);
+                    if (done.failure)
+                        std::rethrow_exception(done.failure);
+                    onResult_(done.result);
+                }
+                lock.lock();
+                consumed_ += ready;
+                continue;
             }
             if (!slot.failure)
                 onResult_(slot.result);
@@ -127,6 +144,7 @@ private:
             Slot& slot = ring_[(filled_ + added) % ring_.size()];
             slot.read = ReadState::Waiting;
             slot.parsed = false;
+            slot.awaited = false;
             slot.failure = nullptr;
             if (next_(slot.path))
                 ++added;
@@ -150,20 +168,19 @@ private:
         }
     }
 
-    // With the lock held: the slot's first bytes, read here if no reading thread took them and
-    // `readHere`, else not read at all.
-    void TakeWindow(Slot& slot, std::unique_lock<std::mutex>& lock, bool readHere) {
-        if (slot.read != ReadState::Waiting) {
-            readDone_.wait(lock, [&] { return stop_ || slot.read == ReadState::Done; });
-            return;
+    // Without the lock: the slot's first bytes, read here if no reading thread took them and
+    // `readHere`, else not read at all. False when the run ends meanwhile.
+    bool TakeWindow(Slot& slot, bool readHere) {
+        ReadState waiting = ReadState::Waiting;
+        if (slot.read.compare_exchange_strong(waiting, ReadState::Reading)) {
+            if (readHere)
+                TimedRead(slot);
+            return true;
         }
-        slot.read = ReadState::Reading;
-        if (!readHere)
-            return;
-        lock.unlock();
-        TimedRead(slot);
-        lock.lock();
-        slot.read = ReadState::Done;
+        std::unique_lock lock(mutex_);
+        slot.awaited = true;
+        readDone_.wait(lock, [&] { return stop_ || slot.read == ReadState::Done; });
+        return !stop_;
     }
 
     void TimedRead(Slot& slot) {
@@ -214,38 +231,46 @@ private:
             toParse_.wait(lock, [&] { return stop_ || parseNext_ < filled_ || noMorePaths_; });
             if (stop_ || parseNext_ == filled_)
                 return;
-            const std::size_t number = parseNext_++;
-            Slot& slot = ring_[number % ring_.size()];
+            // A run of files at a time, so that the lock and the wake-ups cost little per file
+            // while reads are quick; short enough that every thread gets some.
+            const std::size_t first = parseNext_;
+            const std::size_t count =
+                std::clamp<std::size_t>((filled_ - first) / jobs_, 1, kLongestRun);
+            parseNext_ += count;
             std::exception_ptr noReader;
+            lock.unlock();
             if (!reader) {
-                lock.unlock();
                 try {
                     reader.emplace(makeReader_());
                 } catch (...) {
                     noReader = std::current_exception();
                 }
-                lock.lock();
             }
             // The reader reads further itself: the first bytes alone would be read twice.
-            TakeWindow(slot, lock, reader && !reader->WholeExifSegment());
-            if (stop_)
-                return;
-            if (reader) {
-                lock.unlock();
+            const bool readHere = reader && !reader->WholeExifSegment();
+            for (std::size_t n = first; n < first + count; ++n) {
+                Slot& slot = SlotOf(n);
+                if (!TakeWindow(slot, readHere))
+                    return;
+                if (!reader) {
+                    slot.failure = noReader;
+                    continue;
+                }
                 try {
                     Parse(slot, *reader);
                 } catch (...) {
                     slot.failure = std::current_exception();
                 }
-                lock.lock();
-            } else {
-                slot.failure = noReader;
             }
-            slot.parsed = true;
-            if (number == consumed_)
+            lock.lock();
+            for (std::size_t n = first; n < first + count; ++n)
+                SlotOf(n).parsed = true;
+            if (consumed_ >= first && consumed_ < first + count)
                 parsedCv_.notify_one();
         }
     }
+
+    Slot& SlotOf(std::size_t number) { return ring_[number % ring_.size()]; }
 
     void ReadFiles() {
         std::unique_lock lock(mutex_);
@@ -254,12 +279,15 @@ private:
             if (stop_)
                 return;
             Slot& slot = ring_[readNext_++ % ring_.size()];
-            slot.read = ReadState::Reading;
+            ReadState waiting = ReadState::Waiting;
+            if (!slot.read.compare_exchange_strong(waiting, ReadState::Reading))
+                continue; // a parsing thread came first
             lock.unlock();
             ReadWindow(slot);
             lock.lock();
             slot.read = ReadState::Done;
-            readDone_.notify_all();
+            if (slot.awaited)
+                readDone_.notify_all();
         }
     }
 

@@ -201,8 +201,8 @@ TEST(ReadInOrder, ReadsGoOnPastHeldReadsAndResultsKeepTheirOrder) {
         std::chrono::nanoseconds slowRead;
         int firstHeld;
     };
-    for (const Case& c : {Case{1, {}, 0}, Case{2, {}, 0}, Case{1, std::chrono::nanoseconds(1), 3},
-                          Case{2, std::chrono::nanoseconds(1), 3}}) {
+    for (const Case& c : {Case{1, {}, 0}, Case{2, {}, 0}, Case{1, std::chrono::nanoseconds(1), 8},
+                          Case{2, std::chrono::nanoseconds(1), 8}}) {
         SCOPED_TRACE("-j " + std::to_string(c.jobs) + ", held from " +
                      std::to_string(c.firstHeld));
         fennaway::testing::Gate gate(std::chrono::seconds(20));
