@@ -15,11 +15,13 @@ namespace {
 // One slow read may be the scheduler's doing on a busy machine; several in a row are the
 // storage's.
 constexpr int kSlowReadsInARow = 4;
-// The most files a parsing thread takes at once.
+// The most files a parsing thread takes at once. Runs start at one file and grow, so a short
+// list still spreads over every thread and the first results come out soon.
 constexpr std::size_t kLongestRun = 16;
-// Results parsed and not yet written, per parsing thread: enough to keep the threads busy
-// while the calling thread writes, few enough that a slow consumer holds little in memory.
-constexpr std::size_t kSlotsPerJob = 4;
+// Files in the ring per parsing thread, beside the reads ahead: two of the longest runs, so
+// that a thread finds a whole run while the calling thread writes the one before, few enough
+// that a slow consumer holds little in memory.
+constexpr std::size_t kSlotsPerJob = 32;
 
 enum class ReadState { Waiting, Reading, Done };
 
@@ -66,9 +68,10 @@ public:
 private:
     void Loop() {
         std::optional<exif::ExifReader> reader;
+        exif::FileWindow ownWindow; // only the thread's own reads go here
         if (jobs_ == 1) {
             reader.emplace(makeReader_());
-            if (!ReadOneByOne(*reader))
+            if (!ReadOneByOne(*reader, ownWindow))
                 return;
         }
         ring_ = std::vector<Slot>(ringSize_);
@@ -82,8 +85,9 @@ private:
                 break; // the source is done: a file is handed out whenever a path is left
             Slot& slot = ring_[consumed_ % ring_.size()];
             if (jobs_ == 1) {
-                TakeWindow(slot, !reader->WholeExifSegment());
-                Parse(slot, *reader);
+                const exif::FileWindow* window =
+                    TakeWindow(slot, ownWindow, !reader->WholeExifSegment());
+                Parse(slot, *reader, *window);
             } else {
                 std::unique_lock lock(mutex_);
                 parsedCv_.wait(lock,
@@ -117,17 +121,15 @@ private:
     // One thread that reads for itself needs no ring: one file at a time in the same slot, the
     // way that costs least while reads are quick. False once the paths are done, true when
     // reads turned slow.
-    bool ReadOneByOne(exif::ExifReader& reader) {
+    bool ReadOneByOne(exif::ExifReader& reader, exif::FileWindow& window) {
         Slot slot;
         while (!wantReaders_) {
             if (!next_(slot.path))
                 return false;
             slot.failure = nullptr;
-            if (reader.WholeExifSegment())
-                slot.read = ReadState::Reading;
-            else
-                TimedRead(slot);
-            Parse(slot, reader);
+            if (!reader.WholeExifSegment())
+                TimedRead(slot, window);
+            Parse(slot, reader, window);
             if (slot.failure)
                 std::rethrow_exception(slot.failure);
             onResult_(slot.result);
@@ -168,33 +170,34 @@ private:
         }
     }
 
-    // Without the lock: the slot's first bytes, read here if no reading thread took them and
-    // `readHere`, else not read at all. False when the run ends meanwhile.
-    bool TakeWindow(Slot& slot, bool readHere) {
+    // Without the lock: the slot's first bytes, in the slot when a reading thread took them,
+    // else read here into `own` (a window that stays in the cache from file to file) if
+    // `readHere`. None when the run ends meanwhile.
+    const exif::FileWindow* TakeWindow(Slot& slot, exif::FileWindow& own, bool readHere) {
         ReadState waiting = ReadState::Waiting;
         if (slot.read.compare_exchange_strong(waiting, ReadState::Reading)) {
             if (readHere)
-                TimedRead(slot);
-            return true;
+                TimedRead(slot, own);
+            return &own;
         }
         std::unique_lock lock(mutex_);
         slot.awaited = true;
         readDone_.wait(lock, [&] { return stop_ || slot.read == ReadState::Done; });
-        return !stop_;
+        return stop_ ? nullptr : &slot.window;
     }
 
-    void TimedRead(Slot& slot) {
+    void TimedRead(Slot& slot, exif::FileWindow& window) {
         const auto start = std::chrono::steady_clock::now();
-        ReadWindow(slot);
+        ReadWindow(slot, window);
         if (std::chrono::steady_clock::now() - start < reads_.slowRead)
             slowInARow_ = 0;
         else if (++slowInARow_ >= kSlowReadsInARow && !wantReaders_)
             AskForReaders();
     }
 
-    void ReadWindow(Slot& slot) {
+    void ReadWindow(Slot& slot, exif::FileWindow& window) {
         try {
-            reads_.read(slot.path, slot.window);
+            reads_.read(slot.path, window);
         } catch (...) {
             slot.failure = std::current_exception();
         }
@@ -208,13 +211,13 @@ private:
         parsedCv_.notify_all();
     }
 
-    void Parse(Slot& slot, exif::ExifReader& reader) {
+    void Parse(Slot& slot, exif::ExifReader& reader, const exif::FileWindow& window) {
         if (slot.failure)
             return;
         FileResult& result = slot.result;
         result.path = slot.path;
         std::optional<exif::ExifError> error =
-            reader.WholeExifSegment() ? reader.Read(slot.path) : reader.Read(slot.window);
+            reader.WholeExifSegment() ? reader.Read(slot.path) : reader.Read(window);
         if (error)
             result.error = error->Description();
         else
@@ -226,6 +229,7 @@ private:
     // it goes with the file to the calling thread.
     void ParseFiles() {
         std::optional<exif::ExifReader> reader;
+        exif::FileWindow ownWindow;
         std::unique_lock lock(mutex_);
         for (;;) {
             toParse_.wait(lock, [&] { return stop_ || parseNext_ < filled_ || noMorePaths_; });
@@ -234,8 +238,8 @@ private:
             // A run of files at a time, so that the lock and the wake-ups cost little per file
             // while reads are quick; short enough that every thread gets some.
             const std::size_t first = parseNext_;
-            const std::size_t count =
-                std::clamp<std::size_t>((filled_ - first) / jobs_, 1, kLongestRun);
+            const std::size_t count = std::min(filled_ - first, runSize_);
+            runSize_ = std::min(runSize_ * 2, kLongestRun);
             parseNext_ += count;
             std::exception_ptr noReader;
             lock.unlock();
@@ -250,14 +254,15 @@ private:
             const bool readHere = reader && !reader->WholeExifSegment();
             for (std::size_t n = first; n < first + count; ++n) {
                 Slot& slot = SlotOf(n);
-                if (!TakeWindow(slot, readHere))
+                const exif::FileWindow* window = TakeWindow(slot, ownWindow, readHere);
+                if (!window)
                     return;
                 if (!reader) {
                     slot.failure = noReader;
                     continue;
                 }
                 try {
-                    Parse(slot, *reader);
+                    Parse(slot, *reader, *window);
                 } catch (...) {
                     slot.failure = std::current_exception();
                 }
@@ -283,7 +288,7 @@ private:
             if (!slot.read.compare_exchange_strong(waiting, ReadState::Reading))
                 continue; // a parsing thread came first
             lock.unlock();
-            ReadWindow(slot);
+            ReadWindow(slot, slot.window);
             lock.lock();
             slot.read = ReadState::Done;
             if (slot.awaited)
@@ -368,6 +373,7 @@ private:
     bool readersStarted_ = false;
     std::atomic<bool> wantReaders_; // also read without the lock
     std::size_t parseNext_ = 0; // the next file a parsing thread takes
+    std::size_t runSize_ = 1;
     std::size_t readNext_ = 0;  // no file before it waits for a reading thread
     bool stop_ = false;
 };
