@@ -50,8 +50,8 @@ public:
     OrderedReads(const NextPath& next, int jobs,
                  const std::function<exif::ExifReader()>& makeReader, const OnResult& onResult,
                  const TagSelection& tags, const FileStartReads& reads)
-        : next_(next), jobs_(static_cast<std::size_t>(std::max(jobs, 1))),
-          makeReader_(makeReader), onResult_(onResult), tags_(tags), reads_(reads),
+        : next_(next), jobs_(static_cast<std::size_t>(std::max(jobs, 1))), makeReader_(makeReader),
+          onResult_(onResult), tags_(tags), reads_(reads),
           ringSize_(static_cast<std::size_t>(std::max(reads.inFlight, 1)) + kSlotsPerJob * jobs_),
           wantReaders_(reads.slowRead.count() <= 0) {}
 
@@ -372,9 +372,9 @@ private:
     bool noMorePaths_ = false;
     bool readersStarted_ = false;
     std::atomic<bool> wantReaders_; // also read without the lock
-    std::size_t parseNext_ = 0; // the next file a parsing thread takes
+    std::size_t parseNext_ = 0;     // the next file a parsing thread takes
     std::size_t runSize_ = 1;
-    std::size_t readNext_ = 0;  // no file before it waits for a reading thread
+    std::size_t readNext_ = 0; // no file before it waits for a reading thread
     bool stop_ = false;
 };
 

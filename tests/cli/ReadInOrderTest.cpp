@@ -8,8 +8,8 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <mutex>
 #include <map>
+#include <mutex>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -203,8 +203,7 @@ TEST(ReadInOrder, ReadsGoOnPastHeldReadsAndResultsKeepTheirOrder) {
     };
     for (const Case& c : {Case{1, {}, 0}, Case{2, {}, 0}, Case{1, std::chrono::nanoseconds(1), 8},
                           Case{2, std::chrono::nanoseconds(1), 8}}) {
-        SCOPED_TRACE("-j " + std::to_string(c.jobs) + ", held from " +
-                     std::to_string(c.firstHeld));
+        SCOPED_TRACE("-j " + std::to_string(c.jobs) + ", held from " + std::to_string(c.firstHeld));
         fennaway::testing::Gate gate(std::chrono::seconds(20));
         const std::set<std::string> held(paths.begin() + c.firstHeld,
                                          paths.begin() + c.firstHeld + kHeld);
