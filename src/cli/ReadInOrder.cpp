@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -24,6 +25,19 @@ constexpr std::size_t kLongestRun = 16;
 constexpr std::size_t kSlotsPerJob = 32;
 
 enum class ReadState { Waiting, Reading, Done };
+
+// How long this thread has waited for a core, from the scheduler's statistics; zero where the
+// system does not say. On a busy machine a quick read can look slow for that wait alone.
+std::chrono::nanoseconds WaitForCore() {
+    std::FILE* stats = std::fopen("/proc/thread-self/schedstat", "re");
+    if (!stats)
+        return {};
+    unsigned long long running = 0;
+    unsigned long long waiting = 0;
+    const bool read = std::fscanf(stats, "%llu %llu", &running, &waiting) == 2;
+    std::fclose(stats);
+    return std::chrono::nanoseconds(read ? static_cast<std::int64_t>(waiting) : 0);
+}
 
 // One file between its path and its result. A slot is filled again for a later file; its
 // strings keep their room.
@@ -69,9 +83,11 @@ private:
     void Loop() {
         std::optional<exif::ExifReader> reader;
         exif::FileWindow ownWindow; // only the thread's own reads go here
+        int slowInARow = 0;         // of this thread's own reads: a burst that slows every
+                                    // thread's read at once is not slow storage
         if (jobs_ == 1) {
             reader.emplace(makeReader_());
-            if (!ReadOneByOne(*reader, ownWindow))
+            if (!ReadOneByOne(*reader, ownWindow, slowInARow))
                 return;
         }
         ring_ = std::vector<Slot>(ringSize_);
@@ -86,7 +102,7 @@ private:
             Slot& slot = ring_[consumed_ % ring_.size()];
             if (jobs_ == 1) {
                 const exif::FileWindow* window =
-                    TakeWindow(slot, ownWindow, !reader->WholeExifSegment());
+                    TakeWindow(slot, ownWindow, !reader->WholeExifSegment(), slowInARow);
                 Parse(slot, *reader, *window);
             } else {
                 std::unique_lock lock(mutex_);
@@ -121,14 +137,14 @@ private:
     // One thread that reads for itself needs no ring: one file at a time in the same slot, the
     // way that costs least while reads are quick. False once the paths are done, true when
     // reads turned slow.
-    bool ReadOneByOne(exif::ExifReader& reader, exif::FileWindow& window) {
+    bool ReadOneByOne(exif::ExifReader& reader, exif::FileWindow& window, int& slowInARow) {
         Slot slot;
         while (!wantReaders_) {
             if (!next_(slot.path))
                 return false;
             slot.failure = nullptr;
             if (!reader.WholeExifSegment())
-                TimedRead(slot, window);
+                TimedRead(slot, window, slowInARow);
             Parse(slot, reader, window);
             if (slot.failure)
                 std::rethrow_exception(slot.failure);
@@ -173,11 +189,12 @@ private:
     // Without the lock: the slot's first bytes, in the slot when a reading thread took them,
     // else read here into `own` (a window that stays in the cache from file to file) if
     // `readHere`. None when the run ends meanwhile.
-    const exif::FileWindow* TakeWindow(Slot& slot, exif::FileWindow& own, bool readHere) {
+    const exif::FileWindow* TakeWindow(Slot& slot, exif::FileWindow& own, bool readHere,
+                                       int& slowInARow) {
         ReadState waiting = ReadState::Waiting;
         if (slot.read.compare_exchange_strong(waiting, ReadState::Reading)) {
             if (readHere)
-                TimedRead(slot, own);
+                TimedRead(slot, own, slowInARow);
             return &own;
         }
         std::unique_lock lock(mutex_);
@@ -186,12 +203,23 @@ private:
         return stop_ ? nullptr : &slot.window;
     }
 
-    void TimedRead(Slot& slot, exif::FileWindow& window) {
+    // After a slow read, the reads that follow have the time they waited for a core taken
+    // off, so that a busy machine does not pass for slow storage. Only then: asking costs a
+    // read of a file.
+    void TimedRead(Slot& slot, exif::FileWindow& window, int& slowInARow) {
+        const bool doubt = slowInARow > 0;
+        const std::chrono::nanoseconds waitBefore =
+            doubt ? WaitForCore() : std::chrono::nanoseconds{};
         const auto start = std::chrono::steady_clock::now();
         ReadWindow(slot, window);
-        if (std::chrono::steady_clock::now() - start < reads_.slowRead)
-            slowInARow_ = 0;
-        else if (++slowInARow_ >= kSlowReadsInARow && !wantReaders_)
+        std::chrono::nanoseconds took = std::chrono::steady_clock::now() - start;
+        if (took < reads_.slowRead) {
+            slowInARow = 0;
+            return;
+        }
+        if (doubt && (took -= WaitForCore() - waitBefore) < reads_.slowRead)
+            return; // the machine's doing, not the storage's
+        if (++slowInARow >= kSlowReadsInARow && !wantReaders_)
             AskForReaders();
     }
 
@@ -230,6 +258,7 @@ private:
     void ParseFiles() {
         std::optional<exif::ExifReader> reader;
         exif::FileWindow ownWindow;
+        int slowInARow = 0;
         std::unique_lock lock(mutex_);
         for (;;) {
             toParse_.wait(lock, [&] { return stop_ || parseNext_ < filled_ || noMorePaths_; });
@@ -254,7 +283,7 @@ private:
             const bool readHere = reader && !reader->WholeExifSegment();
             for (std::size_t n = first; n < first + count; ++n) {
                 Slot& slot = SlotOf(n);
-                const exif::FileWindow* window = TakeWindow(slot, ownWindow, readHere);
+                const exif::FileWindow* window = TakeWindow(slot, ownWindow, readHere, slowInARow);
                 if (!window)
                     return;
                 if (!reader) {
@@ -359,7 +388,6 @@ private:
     std::vector<std::thread> readers_;
     bool parsersRefused_ = false;
     bool sourceDone_ = false; // the calling thread's own view of noMorePaths_
-    std::atomic<int> slowInARow_ = 0;
 
     std::mutex mutex_;
     std::condition_variable toParse_;  // a path was given, or the run ends

@@ -27,7 +27,7 @@ struct FileStartReads {
     std::function<void(const std::string& path, exif::FileWindow& window)> read =
         exif::ReadFileWindow;
     // Reads this slow, a few in a row, start the reading threads; zero starts them at once.
-    std::chrono::nanoseconds slowRead = std::chrono::milliseconds(2);
+    std::chrono::nanoseconds slowRead = std::chrono::milliseconds(5);
     int inFlight = 64;
 };
 
