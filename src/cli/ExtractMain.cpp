@@ -92,7 +92,7 @@ Options:
                alike (default: *, or *.*, all files)
   -j, --jobs N parse and write with N threads (default 1); the output is the
                same as with one. Reads are not bound to them: when reads turn
-               slow (a network share, a cold disk) up to 64 are kept in
+               slow (a network share, a slow disk) up to 64 are kept in
                flight, whatever N is
   --files-from LIST
                after the FILE arguments, read the files named in LIST, one

@@ -1,3 +1,5 @@
+// Somewhat over 400 lines: the ring and the three kinds of thread that share it (the calling
+// thread, the parsing and the reading threads) keep one lock and its rules in one class.
 #include "cli/ReadInOrder.h"
 
 #include <algorithm>

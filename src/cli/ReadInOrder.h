@@ -20,7 +20,7 @@ using OnResult = std::function<void(FileResult& result)>;
 
 // How the first bytes of the files are read. On a local disk a read is quicker than handing it
 // to another thread, so the threads that parse read for themselves; once reads turn slow (a
-// network share, a cold disk) threads of their own keep up to `inFlight` reads going ahead of
+// network share, a slow disk) threads of their own keep up to `inFlight` reads going ahead of
 // the parsing, however few threads parse.
 struct FileStartReads {
     // Reads one file's first bytes; a test puts a stand-in here to hold a read.
