@@ -92,7 +92,10 @@ Options:
                (man fennaway-extract tells which)
   --ext EXT    with -r, only files with this extension: jpg, .jpg and *.jpg
                alike (default: *, or *.*, all files)
-  -j, --jobs N read with N threads; the output is the same as with one
+  -j, --jobs N parse and write with N threads (default 1); the output is the
+               same as with one. Reads are not bound to them: when reads turn
+               slow (a network share, a slow disk) up to 64 are kept in
+               flight, whatever N is
   --progress   keep a line on standard error that tells how far the run is
                (photos done of those known, photos a second, time left),
                redrawn in place and erased at the end; by default it is shown
