@@ -251,8 +251,14 @@ void DoOpenDir(std::uint64_t unique, std::uint64_t ino) {
         return;
     }
     auto* listing = new Listing;
-    while (const dirent* e = ::readdir(dir))
-        listing->names.push_back({e->d_name, e->d_ino, e->d_type});
+    while (const dirent* e = ::readdir(dir)) {
+        unsigned char type = e->d_type;
+        struct stat st {};
+        // Links are followed everywhere else, so a listing shows what they point to.
+        if (type == DT_LNK && ::stat((Source(path) + "/" + e->d_name).c_str(), &st) == 0)
+            type = static_cast<unsigned char>(IFTODT(st.st_mode));
+        listing->names.push_back({e->d_name, e->d_ino, type});
+    }
     ::closedir(dir);
     fuse_open_out out{};
     out.fh = reinterpret_cast<std::uint64_t>(listing);
