@@ -5,6 +5,9 @@
 //   bench_run_storage cold [files] [repeats]     distinct files, dropped from the page cache
 //                                                (posix_fadvise) before every run and command
 //   bench_run_storage slow FOLDER [repeats]      the files of FOLDER, say a slowfs mount
+//   bench_run_storage share FOLDER [repeats]     the same without the command (whose reference
+//                                                is measured by bench/share/bench_share.py),
+//                                                and the process's peak memory
 //   bench_run_storage warm [files] [repeats]     links to the corpus, cached; against -j 1
 
 #include "BenchWindow.h"
@@ -17,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -102,11 +106,12 @@ void Print(const char* label, const std::vector<double>& values, const char* uni
 int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "";
     const bool cold = std::strcmp(mode, "cold") == 0;
-    const bool slow = std::strcmp(mode, "slow") == 0;
+    const bool share = std::strcmp(mode, "share") == 0;
+    const bool slow = share || std::strcmp(mode, "slow") == 0;
     const bool warm = std::strcmp(mode, "warm") == 0;
     if (!cold && !slow && !warm)
         Fail(QStringLiteral(
-            "usage: bench_run_storage cold|warm [files] [repeats] | slow FOLDER [repeats]"));
+            "usage: bench_run_storage cold|warm [files] [repeats] | slow|share FOLDER [repeats]"));
     const int repeats = argc > 3 ? std::atoi(argv[3]) : 7;
     UseOffscreenPlatform();
     QApplication app(argc, argv);
@@ -135,8 +140,12 @@ int main(int argc, char** argv) {
         }
     }
     const char* jobs = warm ? "1" : "8";
-    std::printf("%s: %lld files, %d repeats, against fennaway-extract -j %s\n", mode,
-                static_cast<long long>(paths.size()), repeats, jobs);
+    if (share)
+        std::printf("%s: %lld files, %d repeats\n", mode, static_cast<long long>(paths.size()),
+                    repeats);
+    else
+        std::printf("%s: %lld files, %d repeats, against fennaway-extract -j %s\n", mode,
+                    static_cast<long long>(paths.size()), repeats, jobs);
 
     std::vector<double> runs, extracts, ratios, gaps, idleGaps, gapRatios;
     for (int r = 0; r < repeats; ++r) {
@@ -149,19 +158,28 @@ int main(int argc, char** argv) {
         probe.Stop();
         gaps.push_back(probe.LongestMs());
         idleGaps.push_back(IdleLongestGapMs(window.Window(), run));
+        runs.push_back(run);
+        gapRatios.push_back(gaps.back() / idleGaps.back());
+        if (share)
+            continue;
         if (cold)
             DropFromCache(paths);
         const double command = RunExtract(extract, window.IniPath(), paths, jobs);
-        runs.push_back(run);
         extracts.push_back(command);
         ratios.push_back(run / command);
-        gapRatios.push_back(gaps.back() / idleGaps.back());
     }
     Print("run s", runs, "s ");
-    Print("fennaway-extract s", extracts, "s ");
-    Print("run / fennaway-extract", ratios, "x ");
+    if (!share) {
+        Print("fennaway-extract s", extracts, "s ");
+        Print("run / fennaway-extract", ratios, "x ");
+    }
     Print("longest gap in the run", gaps, "ms");
     Print("longest gap, idle window", idleGaps, "ms");
     Print("run gap / idle gap", gapRatios, "x ");
+    if (share) {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        std::printf("peak memory %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    }
     return 0;
 }

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The run over photos behind slowfs (a FUSE mirror that sleeps before every read request)
+# The run over photos behind slowfs (the share model: a FUSE mirror that waits before every request)
 # against fennaway-extract -j 8 on the same mount.
 #
 #   bench/run/slow-storage.sh BUILD [files=200] [delay_ms=20] [repeats=7]

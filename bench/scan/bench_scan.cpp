@@ -11,6 +11,8 @@
 //
 //   bench_scan [repeats=7] [folders=1000] [files-per-folder=100]
 //   bench_scan one-folder [repeats=7] [files=200000]
+//   bench_scan folder TREE [repeats=1]   the scan of an existing TREE alone, say a share
+//                                        model's mount (bench/share/bench_share.py)
 
 #include "app/MainWindow.h"
 #include "platform/Dialogs.h"
@@ -185,11 +187,38 @@ int OneFolder(int argc, char** argv) {
     return 0;
 }
 
+int GivenFolder(int argc, char** argv) {
+    if (argc < 3)
+        Fail("usage: bench_scan folder TREE [repeats]");
+    const int repeats = argc > 3 ? std::atoi(argv[3]) : 1;
+    UseOffscreenPlatform();
+    QApplication app(argc, argv);
+    QTemporaryDir settingsDir, programDir;
+    if (!settingsDir.isValid() || !programDir.isValid())
+        Fail("cannot make a temporary folder");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    ShownWindow window(QString::fromLocal8Bit(argv[2]), programDir.path());
+    MainWindow& mainWindow = *window.mainWindow;
+    std::vector<double> scans;
+    for (int r = 0; r < repeats; ++r) {
+        mainWindow.fileModel().Clear();
+        QApplication::processEvents();
+        const auto start = Clock::now();
+        mainWindow.addFolder();
+        scans.push_back(Seconds(Clock::now() - start));
+    }
+    std::printf("files %d\n", mainWindow.fileModel().Size());
+    Print("scan s", scans, "s ");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "one-folder") == 0)
         return OneFolder(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "folder") == 0)
+        return GivenFolder(argc, argv);
     const int repeats = argc > 1 ? std::atoi(argv[1]) : 7;
     const int folders = argc > 2 ? std::atoi(argv[2]) : 1000;
     const int files = argc > 3 ? std::atoi(argv[3]) : 100;
