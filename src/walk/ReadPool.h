@@ -1,0 +1,64 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace fennaway {
+
+// Threads that run a scan's reads (listings, attribute checks) while one thread applies the
+// scan's rules in order. On a network share every request is a round trip and the server
+// answers dozens at once, so many reads wait at the same time; locally they cost little more
+// than one thread's. Work runs in the order it was posted; threads start as work waits.
+class ReadPool {
+public:
+    static constexpr std::size_t kMaxThreads = 64;
+
+    class Job {
+    public:
+        bool Done() const { return done_.load(std::memory_order_acquire); }
+
+    private:
+        friend class ReadPool;
+        std::function<void()> work_;
+        std::atomic<bool> done_{false};
+    };
+    using Ticket = std::shared_ptr<Job>;
+
+    explicit ReadPool(std::size_t maxThreads = kMaxThreads);
+    // Drops the work that has not started and waits for the rest.
+    ~ReadPool();
+    ReadPool(const ReadPool&) = delete;
+    ReadPool& operator=(const ReadPool&) = delete;
+
+    Ticket Post(std::function<void()> work);
+    // Waits until the job is done, at most `patience`; true when it is.
+    bool WaitFor(const Ticket& job, std::chrono::milliseconds patience);
+    // Work that has not started is dropped; work that runs may ask Stopping() to end early.
+    void Stop();
+    bool Stopping() const { return stopping_.load(std::memory_order_relaxed); }
+
+private:
+    void Serve();
+
+    const std::size_t maxThreads_;
+    std::mutex mutex_;
+    std::condition_variable queued_;
+    std::condition_variable finished_;
+    std::deque<Ticket> queue_;
+    std::size_t idle_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::vector<std::thread> threads_;
+};
+
+// Waits for `job`, asking `stopped` now and then; false once it says to stop.
+bool AwaitRead(ReadPool& pool, const ReadPool::Ticket& job, const std::function<bool()>& stopped);
+
+} // namespace fennaway
