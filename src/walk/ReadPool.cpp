@@ -13,32 +13,59 @@ ReadPool::~ReadPool() {
 ReadPool::Ticket ReadPool::Post(std::function<void()> work) {
     auto job = std::make_shared<Job>();
     job->work_ = std::move(work);
-    std::unique_lock lock(mutex_);
-    queue_.push_back(job);
-    if (idle_ < queue_.size() && threads_.size() < maxThreads_) {
-        try {
-            threads_.emplace_back([this] { Serve(); });
-        } catch (...) {
-            // No further thread: those there take the work in turn.
-            if (threads_.empty()) {
-                queue_.pop_back();
-                lock.unlock();
-                job->work_();
-                job->done_.store(true, std::memory_order_release);
-                return job;
-            }
-        }
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(job);
+        if (threads_.size() < std::min(kFirstThreads, maxThreads_))
+            StartThread();
     }
-    lock.unlock();
     queued_.notify_one();
     return job;
 }
 
+void ReadPool::StartThread() {
+    try {
+        threads_.emplace_back([this] { Serve(); });
+    } catch (...) {
+        // No further thread: those there take the work in turn.
+    }
+}
+
 bool ReadPool::WaitFor(const Ticket& job, std::chrono::milliseconds patience) {
-    if (job->Done())
-        return true;
+    const auto until = std::chrono::steady_clock::now() + patience;
     std::unique_lock lock(mutex_);
-    return finished_.wait_for(lock, patience, [&] { return job->Done(); });
+    while (!job->Done()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= until)
+            return false;
+        // Reads that keep the caller waiting are slow ones (a share's round trips): one more
+        // thread each time, so locally, where they are not, few threads start.
+        if (!queue_.empty() && threads_.size() < maxThreads_ && now >= nextThread_) {
+            StartThread();
+            nextThread_ = now + kThreadEvery;
+        }
+        if (threads_.empty()) {
+            RunQueuedHere(lock); // no thread could start
+            continue;
+        }
+        finished_.wait_until(lock, std::min(until, now + kThreadEvery));
+    }
+    return true;
+}
+
+void ReadPool::RunQueuedHere(std::unique_lock<std::mutex>& lock) {
+    while (!queue_.empty()) {
+        const Ticket job = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        try {
+            job->work_();
+        } catch (...) {
+        }
+        job->work_ = nullptr;
+        lock.lock();
+        job->done_.store(true, std::memory_order_release);
+    }
 }
 
 void ReadPool::Stop() {
@@ -56,9 +83,7 @@ void ReadPool::Stop() {
 void ReadPool::Serve() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        ++idle_;
         queued_.wait(lock, [&] { return !queue_.empty() || Stopping(); });
-        --idle_;
         if (queue_.empty())
             return;
         const Ticket job = std::move(queue_.front());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -16,10 +17,13 @@ namespace fennaway {
 // Threads that run a scan's reads (listings, attribute checks) while one thread applies the
 // scan's rules in order. On a network share every request is a round trip and the server
 // answers dozens at once, so many reads wait at the same time; locally they cost little more
-// than one thread's. Work runs in the order it was posted; threads start as work waits.
+// than one thread's. Work runs in the order it was posted. A few threads start with the first
+// work; more start while the caller waits for work that has not started.
 class ReadPool {
 public:
     static constexpr std::size_t kMaxThreads = 64;
+    static constexpr std::size_t kFirstThreads = 2;
+    static constexpr std::chrono::milliseconds kThreadEvery{1};
 
     class Job {
     public:
@@ -47,13 +51,16 @@ public:
 
 private:
     void Serve();
+    // With the mutex held.
+    void StartThread();
+    void RunQueuedHere(std::unique_lock<std::mutex>& lock);
 
     const std::size_t maxThreads_;
     std::mutex mutex_;
     std::condition_variable queued_;
     std::condition_variable finished_;
     std::deque<Ticket> queue_;
-    std::size_t idle_ = 0;
+    std::chrono::steady_clock::time_point nextThread_{};
     std::atomic<bool> stopping_{false};
     std::vector<std::thread> threads_;
 };

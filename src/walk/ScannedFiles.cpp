@@ -52,7 +52,6 @@ struct ScannedFiles::Checks {
     ReadPool::Ticket job;
 
     void Run() {
-        found.assign(names.size(), kNotFile);
         const int fd = folder->Open();
         for (std::size_t i = 0; i < names.size(); ++i) {
             const std::string& name = names[i];
@@ -133,6 +132,7 @@ void ScannedFiles::ReadAhead() {
     std::shared_ptr<Checks> open;
     const auto post = [&] {
         if (open) {
+            open->found.assign(open->names.size(), kNotFile); // here, not in the pool's threads
             open->job = pool_.Post([checks = open.get()] { checks->Run(); });
             open.reset();
         }
