@@ -54,7 +54,7 @@ void ScanThread::Scan(const std::string& folder, const std::string& pattern) {
         };
         const StepRunner step = run;
         FolderList folders;
-        run(AddFolderStep::StartScan, [&] { folders = {{folder + '/'}}; });
+        run(AddFolderStep::StartScan, [&] { folders = {{folder + '/', {}}}; });
         run(AddFolderStep::ScanFolders, [&] { AppendSubFolders(folders, host, pattern); });
         if (!host.Stopped())
             ForEachScannedFile(folders, pattern, step, host,

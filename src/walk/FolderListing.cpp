@@ -70,6 +70,14 @@ void NameBatch::Offer(std::string_view name) {
         (notUtf8_ == FolderNames::NotUtf8::LeftOut && !IsValidUtf8(name))) {
         return;
     }
+    if (wholeOnly_ && (outgrown_ || found_.Bytes() + name.size() + 5 > batchBytes_)) {
+        if (!outgrown_) {
+            found_.Clear();
+            found_.ShrinkToFit();
+        }
+        outgrown_ = true;
+        return;
+    }
     found_.Add(name);
     // Trimmed now and then rather than at every name: a sort per half batch of new names.
     if (found_.Bytes() > batchBytes_ + batchBytes_ / 2 && found_.SortAndKeep(batchBytes_))
@@ -77,7 +85,7 @@ void NameBatch::Offer(std::string_view name) {
 }
 
 bool NameBatch::Finish() {
-    return found_.SortAndKeep(batchBytes_) || !before_.empty();
+    return outgrown_ || found_.SortAndKeep(batchBytes_) || !before_.empty();
 }
 
 std::vector<std::string> ListFilesInFolder(const std::string& folder, const std::string& pattern,

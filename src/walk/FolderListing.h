@@ -54,6 +54,9 @@ public:
     void Offer(std::string_view name);
     // Sorts the batch; true when names were left for a further batch.
     bool Finish();
+    // From now on the batch is wanted only if it holds every name: once they outgrow it the
+    // names are let go at once, and Finish says some were left.
+    void WholeOnly() { wholeOnly_ = true; }
 
 private:
     PackedNames& found_;
@@ -62,6 +65,8 @@ private:
     std::string_view after_;
     FolderNames::NotUtf8 notUtf8_;
     std::string before_; // once names were dropped: from here on none can be among those kept
+    bool wholeOnly_ = false;
+    bool outgrown_ = false;
 };
 
 // Every name FolderNames gives that opens as a file, at once.

@@ -28,6 +28,7 @@ void ReadFolder(FolderRead& read, const std::string& folder, const std::string& 
         }
         PackedNames names;
         NameBatch batch(names, pattern, batchBytes);
+        batch.WholeOnly(); // a larger folder is read again per batch, holding no more
         read.listing = ListSubFolders(folder, [&](std::string_view name) { batch.Offer(name); });
         // A listing that failed part way may have missed names: the listing reads it again.
         if (read.listing.failure != ListingFailure::None || batch.Finish())

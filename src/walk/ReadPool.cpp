@@ -1,5 +1,7 @@
 #include "walk/ReadPool.h"
 
+#include <bit>
+
 namespace fennaway {
 
 ReadPool::ReadPool(std::size_t maxThreads) : maxThreads_(maxThreads == 0 ? 1 : maxThreads) {}
@@ -16,7 +18,9 @@ ReadPool::Ticket ReadPool::Post(std::function<void()> work) {
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(job);
-        if (threads_.size() < std::min(kFirstThreads, maxThreads_))
+        // One thread from the start, so that a read that never ends (a hung share) does not
+        // hold up the reads behind it even before reads count as slow.
+        if (threads_.empty())
             StartThread();
     }
     queued_.notify_one();
@@ -38,34 +42,41 @@ bool ReadPool::WaitFor(const Ticket& job, std::chrono::milliseconds patience) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= until)
             return false;
-        // Reads that keep the caller waiting are slow ones (a share's round trips): one more
-        // thread each time, so locally, where they are not, few threads start.
-        if (!queue_.empty() && threads_.size() < maxThreads_ && now >= nextThread_) {
-            StartThread();
-            nextThread_ = now + kThreadEvery;
-        }
-        if (threads_.empty()) {
-            RunQueuedHere(lock); // no thread could start
-            continue;
+        if (!queue_.empty()) {
+            // Fast reads (a local disk) cost less run here than handed to a thread; slow ones
+            // (a share's round trips) start threads, one more each millisecond of waiting.
+            const bool slow = std::popcount(recentSlow_) >= kSlowOfRecent;
+            if (slow && threads_.size() < maxThreads_ &&
+                (threads_.empty() || now >= nextThread_)) {
+                StartThread();
+                nextThread_ = now + kThreadEvery;
+            }
+            if (!slow || threads_.empty()) {
+                RunFirst(lock);
+                continue;
+            }
         }
         finished_.wait_until(lock, std::min(until, now + kThreadEvery));
     }
     return true;
 }
 
-void ReadPool::RunQueuedHere(std::unique_lock<std::mutex>& lock) {
-    while (!queue_.empty()) {
-        const Ticket job = std::move(queue_.front());
-        queue_.pop_front();
-        lock.unlock();
-        try {
-            job->work_();
-        } catch (...) {
-        }
-        job->work_ = nullptr;
-        lock.lock();
-        job->done_.store(true, std::memory_order_release);
+void ReadPool::RunFirst(std::unique_lock<std::mutex>& lock) {
+    const Ticket job = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        job->work_();
+    } catch (...) {
+        // The work keeps its own failures for the thread that applies the rules.
     }
+    job->work_ = nullptr;
+    const bool slow = std::chrono::steady_clock::now() - start >= kSlowRead;
+    lock.lock();
+    recentSlow_ = static_cast<std::uint8_t>(recentSlow_ << 1 | (slow ? 1 : 0));
+    job->done_.store(true, std::memory_order_release);
+    finished_.notify_all();
 }
 
 void ReadPool::Stop() {
@@ -86,18 +97,7 @@ void ReadPool::Serve() {
         queued_.wait(lock, [&] { return !queue_.empty() || Stopping(); });
         if (queue_.empty())
             return;
-        const Ticket job = std::move(queue_.front());
-        queue_.pop_front();
-        lock.unlock();
-        try {
-            job->work_();
-        } catch (...) {
-            // The work keeps its own failures for the thread that applies the rules.
-        }
-        job->work_ = nullptr;
-        lock.lock();
-        job->done_.store(true, std::memory_order_release);
-        finished_.notify_all();
+        RunFirst(lock);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -17,13 +18,18 @@ namespace fennaway {
 // Threads that run a scan's reads (listings, attribute checks) while one thread applies the
 // scan's rules in order. On a network share every request is a round trip and the server
 // answers dozens at once, so many reads wait at the same time; locally they cost little more
-// than one thread's. Work runs in the order it was posted. A few threads start with the first
-// work; more start while the caller waits for work that has not started.
+// than one thread's. Work starts in the order it was posted. One thread starts with the first
+// work; while reads are fast the caller also runs them itself as it waits for them; once
+// reads are slow, more threads start, one more each millisecond the caller waits, and the
+// caller only waits.
 class ReadPool {
 public:
     static constexpr std::size_t kMaxThreads = 64;
-    static constexpr std::size_t kFirstThreads = 2;
     static constexpr std::chrono::milliseconds kThreadEvery{1};
+    // A read this long waited for its storage (a cached local read takes microseconds); reads
+    // count as slow while this many of the last eight were.
+    static constexpr std::chrono::milliseconds kSlowRead{2};
+    static constexpr int kSlowOfRecent = 2;
 
     class Job {
     public:
@@ -53,7 +59,8 @@ private:
     void Serve();
     // With the mutex held.
     void StartThread();
-    void RunQueuedHere(std::unique_lock<std::mutex>& lock);
+    // Runs the first job waiting, with the mutex held on entry and on return.
+    void RunFirst(std::unique_lock<std::mutex>& lock);
 
     const std::size_t maxThreads_;
     std::mutex mutex_;
@@ -61,6 +68,7 @@ private:
     std::condition_variable finished_;
     std::deque<Ticket> queue_;
     std::chrono::steady_clock::time_point nextThread_{};
+    std::uint8_t recentSlow_ = 0; // one bit a read, the last one lowest
     std::atomic<bool> stopping_{false};
     std::vector<std::thread> threads_;
 };

@@ -133,7 +133,7 @@ void ScannedFiles::ReadAhead() {
     const auto post = [&] {
         if (open) {
             open->found.assign(open->names.size(), kNotFile); // here, not in the pool's threads
-            open->job = pool_.Post([checks = open.get()] { checks->Run(); });
+            open->job = pool_.Post([checks = open] { checks->Run(); });
             open.reset();
         }
     };
