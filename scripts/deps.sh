@@ -17,6 +17,8 @@ test_packages=(
   clang libclang-rt-14-dev
   libexiv2-dev libimage-exiftool-perl
   xvfb x11-utils xdotool imagemagick xclip
+  # Qt's window-system interface: a close request delivered as the display server sends it
+  qt6-base-private-dev
   # Wayland: Qt's plugin; the clipboard after the window closes, in XWayland (weston) and
   # native Wayland (sway)
   qt6-wayland weston sway xwayland wl-clipboard

@@ -4,7 +4,8 @@
 #   x11-manager    Xvfb with the stand-in clipboard manager, which keeps the text
 #   x11            Xvfb alone: the background keeper serves it, and ends once another
 #                  program copies
-#   xwayland       weston (headless) running the window through XWayland: weston keeps it
+#   xwayland       weston (nested in the Xvfb, for a seat) running the window through XWayland:
+#                  weston keeps it
 #   wayland        sway (headless, wlroots), the window native: wl-copy serves it
 #
 #   scripts/e2e/clipboard.sh BUILD_DIR
@@ -72,11 +73,7 @@ copy_close_paste() {
     rm -f "$WORK/copied" "$WORK/pasted"
     env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home" DBUS_SESSION_BUS_ADDRESS=disabled: \
         "${environment[@]}" timeout 60 "$COPY" "$WORK/copied" >"$WORK/$kind.log" 2>&1 ||
-        {
-            [[ -n ${WESTON_PID:-} ]] && ! kill -0 "$WESTON_PID" 2>/dev/null &&
-                { log "$kind: SKIPPED, weston ended when the X clipboard changed"; exit 77; }
-            fail "$kind: the window did not end as its close box ends it (see $WORK/$kind.log)"
-        }
+        fail "$kind: the window did not end as its close box ends it (see $WORK/$kind.log)"
     [[ -s $WORK/copied ]] || fail "$kind: nothing was copied"
     # The paste may be served a moment after the window's end (the compositor's copy).
     wait_for 5 bash -c '"$@" >"'"$WORK/pasted"'" && cmp -s "'"$WORK/pasted"'" "'"$WORK/copied"'"' _ "$@" ||
@@ -122,15 +119,15 @@ copy_close_paste wayland QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR="$WORK/sway" WA
     env XDG_RUNTIME_DIR="$WORK/sway" WAYLAND_DISPLAY=wayland-1 wl-paste -n
 # --- XWayland under weston ------------------------------------------------------------------
 mkdir -m 700 "$WORK/weston"
-# Last: weston 10's headless backend has no seat, and it may crash when the X clipboard
-# changes; the scenario then ends as skipped, saying so.
-XDG_RUNTIME_DIR=$WORK/weston weston --backend=headless-backend.so --socket=fennaway-e2e \
-    --xwayland >"$WORK/weston.log" 2>&1 &
+# weston 10's headless backend has no seat and crashes when the X clipboard changes; its X11
+# backend, a window on the Xvfb above, has the seat a clipboard needs.
+DISPLAY=$XDISPLAY XDG_RUNTIME_DIR=$WORK/weston weston --backend=x11-backend.so \
+    --socket=fennaway-e2e --xwayland >"$WORK/weston.log" 2>&1 &
 PIDS+=($!)
 wait_for 10 grep -q 'xserver listening on display' "$WORK/weston.log" || fail "weston did not start XWayland"
 WESTON_X=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log" | head -1)
-WESTON_PID=${PIDS[-1]}
-copy_close_paste xwayland QT_QPA_PLATFORM=xcb DISPLAY="$WESTON_X" XDG_RUNTIME_DIR="$WORK/weston" -- \
+copy_close_paste xwayland QT_QPA_PLATFORM=xcb DISPLAY="$WESTON_X" XDG_RUNTIME_DIR="$WORK/weston" \
+    WAYLAND_DISPLAY=fennaway-e2e -- \
     env XDG_RUNTIME_DIR="$WORK/weston" WAYLAND_DISPLAY=fennaway-e2e wl-paste -n
 
 log "PASS"

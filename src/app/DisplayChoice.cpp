@@ -18,13 +18,12 @@ DisplayChoice ChooseDisplay(const DisplayEnvironment& environment) {
     using Action = DisplayChoice::Action;
     if (environment.platformChosen || !environment.waylandSession)
         return {};
-    // XWayland while it is there: natively Qt drops the close request of a window that a box
-    // blocks before we can see it, and closing during a run of error boxes must work. Native
-    // where X11 is not there.
+    // Native where Qt can be: sharp at any scale. XWayland where the compositor cannot be
+    // reached or the plugin is missing, as long as it is there.
+    if (environment.waylandPlugin)
+        return {Action::UsePlatform, environment.x11Display ? "wayland;xcb" : "wayland", {}};
     if (environment.x11Display)
         return {Action::UsePlatform, "xcb", {}};
-    if (environment.waylandPlugin)
-        return {Action::UsePlatform, "wayland", {}};
     return {Action::Refuse, {}, kNoDisplayError};
 }
 

@@ -7,8 +7,10 @@
 #include "filelist/AddFiles.h"
 #include "filelist/AddFolder.h"
 #include "filelist/SampleFiles.h"
+#include "platform/BoxLoop.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
+#include "platform/DisplayRelease.h"
 #include "platform/FileDialogs.h"
 #include "platform/ImageFileAccess.h"
 #include "platform/Shell.h"
@@ -31,6 +33,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -100,7 +103,10 @@ MainWindow::MainWindow(QString programFolder, Services services, QWidget* parent
         FeatureContext{*this, *errorBox_, appTitle_, programFolder_, *services_.dialogs,
                        *services_.fileDialogs, *services_.shell, *services_.settings,
                        *services_.spreadsheet, *services_.clipboard, *services_.fileAccess});
-    exit_ = [] { std::_Exit(0); };
+    exit_ = [] {
+        LetGoOfDisplay();
+        std::_Exit(0);
+    };
 
     buildControls();
     new DropForwarder(
@@ -174,11 +180,14 @@ void MainWindow::exitProgram() {
     closed_ = true;
     // A box that is up when the window closes goes with it; the closed window silences the
     // error box, so the operation behind it shows no other.
-    if (QWidget* box = QApplication::activeModalWidget(); box && box != this)
+    if (QWidget* box = OpenBox(); box && box != this)
         box->close();
     // Copied text ends with the program unless a clipboard manager takes it: the window goes
     // at once, the manager gets its chance, and nothing of ours runs meanwhile.
     services_.clipboard->KeepAfterExit([this] { hide(); });
+    // The process may end long after this (a thread blocked on a hung share keeps it): the
+    // window goes now, whatever the clipboard did.
+    hide();
     if (exit_)
         exit_();
 }
@@ -188,9 +197,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     exitProgram();
 }
 
-// Qt drops the window manager's close request for a window under a modal box. A run over
-// thousands of unreadable files brings one box after another, so the close box alone is let
-// through: it ends the program as always.
+// Our boxes leave the close request through (ExecBox); Qt's own modal boxes, such as the save
+// dialog's question before it replaces a file, make Qt drop it. On X11 it is caught here.
 bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
     if (QApplication::activeModalWidget() && IsWindowCloseRequest(eventType, message)) {
         *result = 0;

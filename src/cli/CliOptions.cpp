@@ -24,6 +24,8 @@ enum LongOnly : int {
     kFullExif,
     kTags,
     kRaw,
+    kProgress,
+    kNoProgress,
 };
 
 constexpr option kLongOptions[] = {
@@ -42,6 +44,8 @@ constexpr option kLongOptions[] = {
     {"full-exif", no_argument, nullptr, kFullExif},
     {"tags", required_argument, nullptr, kTags},
     {"raw", no_argument, nullptr, kRaw},
+    {"progress", no_argument, nullptr, kProgress},
+    {"no-progress", no_argument, nullptr, kNoProgress},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -177,6 +181,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         case kFullExif:
             o.fullExif = true;
+            break;
+        case kProgress:
+        case kNoProgress:
+            o.progress = c == kProgress;
             break;
         case 'r':
             o.recursive = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct CliOptions {
     // The tag numbers that --tags chose, in the order given; empty for every tag.
     std::vector<std::int32_t> tags;
     bool raw = false; // CSV and JSON give each value as the file stores it
+    // --progress or --no-progress, the later one given; none: a line where it helps.
+    std::optional<bool> progress;
 };
 
 // What the command line asks for: a run, the help, the version, or a usage error.

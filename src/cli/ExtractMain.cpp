@@ -2,6 +2,7 @@
 #include "cli/CliOptions.h"
 #include "cli/OutputFormats.h"
 #include "cli/PathSource.h"
+#include "cli/ProgressLine.h"
 #include "cli/ReadInOrder.h"
 #include "cli/TagSelection.h"
 #include "exif/ExifReader.h"
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/ioctl.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -90,7 +92,16 @@ Options:
                (man fennaway-extract tells which)
   --ext EXT    with -r, only files with this extension: jpg, .jpg and *.jpg
                alike (default: *, or *.*, all files)
-  -j, --jobs N read with N threads; the output is the same as with one
+  -j, --jobs N parse and write with N threads (default 1); the output is the
+               same as with one. Reads are not bound to them: when reads turn
+               slow (a network share, a slow disk) up to 64 are kept in
+               flight, whatever N is
+  --progress   keep a line on standard error that tells how far the run is
+               (photos done of those known, photos a second, time left),
+               redrawn in place and erased at the end; by default it is shown
+               when standard error is a terminal and standard output is not
+  --no-progress
+               no such line (the later of the two options wins)
   --files-from LIST
                after the FILE arguments, read the files named in LIST, one
                a line, in order ("-" is standard input); an empty line is
@@ -119,16 +130,45 @@ std::string ProgramFolder(const char* argv0) {
     return exe.parent_path().string();
 }
 
-// A line on standard error, its control characters escaped when that is a terminal.
+// The run's progress line on standard error, while there is one.
+std::optional<cli::ProgressLine> progress;
+
+// A line on standard error, its control characters escaped when that is a terminal. It never
+// lands inside the progress line: that steps aside and comes back below it.
 void PrintError(const std::string& line) {
     static const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    if (progress)
+        progress->Hide();
     if (!terminal) {
         std::fputs(line.c_str(), stderr);
-        return;
+    } else {
+        std::string shown;
+        cli::AppendForTerminal(shown, line);
+        std::fputs(shown.c_str(), stderr);
     }
-    std::string shown;
-    cli::AppendForTerminal(shown, line);
-    std::fputs(shown.c_str(), stderr);
+    if (progress)
+        progress->Show();
+}
+
+// Starts the progress line where it is asked for, or by default where it helps: standard error
+// is a terminal and standard output is not (rows on the terminal show how far the run is).
+void StartProgress(const cli::CliOptions& options) {
+    const bool errorsOnTerminal = ::isatty(STDERR_FILENO) == 1;
+    if (!options.progress.value_or(errorsOnTerminal && ::isatty(STDOUT_FILENO) != 1))
+        return;
+    struct winsize size {};
+    const int columns = errorsOnTerminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0
+                            ? static_cast<int>(size.ws_col)
+                            : 0;
+    progress.emplace(
+        [](std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stderr); },
+        cli::ProgressLine::Clock::now, columns);
+}
+
+// Before any other output to standard error, and at the end.
+void FinishProgress() {
+    if (progress)
+        progress->Finish();
 }
 
 // A line about one file on standard error, its name escaped as in the rows.
@@ -258,11 +298,26 @@ int Extract(int argc, char** argv) {
             tell(what, failure);
         },
         tell);
-    const cli::NextPath next = [&source](std::string& path) { return source.Next(path); };
+    cli::OutputSink out(stdout, ::isatty(STDOUT_FILENO) == 1);
+    StartProgress(options);
+    const cli::NextPath next = [&source](std::string& path) {
+        const bool more = source.Next(path);
+        if (progress && more)
+            progress->PathKnown();
+        else if (progress)
+            progress->ListEnded();
+        return more;
+    };
+    // Rows on the terminal the progress line is on: it steps aside while they are written.
+    const bool rowsBesideProgress = progress && ::isatty(STDOUT_FILENO) == 1;
+    const auto flushRows = [&](bool force) {
+        if (rowsBesideProgress)
+            progress->Hide();
+        out.Flush(force);
+    };
 
     const auto format = cli::MakeOutputFormat(options.mode, options.raw);
     const cli::TagSelection tags(options.tags);
-    cli::OutputSink out(stdout, ::isatty(STDOUT_FILENO) == 1);
     bool anyFailed = false;
     try {
         format->Begin(out.Buffer());
@@ -279,28 +334,34 @@ int Extract(int argc, char** argv) {
                 if (result.Failed()) {
                     anyFailed = true;
                     // The error follows the rows it belongs to on a terminal.
-                    out.Flush(true);
+                    flushRows(true);
                     PrintFileLine(result.path, result.error);
                 } else if (!options.fullExif && result.state == exif::ParseState::NotExif &&
                            result.jpegReadInPart) {
-                    out.Flush(true);
+                    flushRows(true);
                     PrintFileLine(result.path, kFurtherOnHint);
                 }
-                out.Flush();
+                flushRows(false);
+                if (progress)
+                    progress->FileDone();
             },
             tags);
+        FinishProgress();
         format->End(out.Buffer());
         out.Flush(true);
     } catch (const cli::OutputError& e) {
+        FinishProgress();
         std::fprintf(stderr, "fennaway-extract: cannot write the rows to standard output: %s\n",
                      e.what());
         return 1;
     } catch (const std::bad_alloc&) {
+        FinishProgress();
         WriteRowsMade(*format, out);
         ReportOutOfMemory();
         return 1;
     } catch (const std::system_error& e) {
         // Not one reading thread could be started.
+        FinishProgress();
         WriteRowsMade(*format, out);
         std::fprintf(stderr, "fennaway-extract: cannot start a thread: %s\n", e.what());
         return 1;

@@ -137,6 +137,7 @@ public:
     // (at most 64 KiB), wherever it lies before the image data; a file where no segment is
     // found that way is read as before, from its first 4096 bytes.
     void SetWholeExifSegment(bool on) { wholeSegment_ = on; }
+    bool WholeExifSegment() const { return wholeSegment_; }
     // From the next read on, also keeps every entry's value as the file stores it
     // (AppendStoredValue), for copies of the entries to hand on. Off, it costs nothing.
     void SetStoredValues(bool on) { storedValues_ = on; }

@@ -5,10 +5,17 @@
 #if !defined(FENNAWAY_STD_FILE_ACCESS) && __has_include(<unistd.h>) &&                           \
     __has_include(<fcntl.h>) && __has_include(<sys/stat.h>)
 #define FENNAWAY_POSIX_FILES 1
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include "shared/NetworkFileSystem.h"
 #else
 #include <cerrno>
 #include <chrono>
@@ -44,7 +51,7 @@ StartRead KindOf(const struct stat& st) {
 // Opens `path` only when it is a regular file now, and confirms the type on the descriptor.
 // Where it gives no descriptor, `kind` says why, with the system's error number in `error`
 // where it gave one; both come from the calls made anyway, so knowing costs nothing.
-int OpenRegular(const std::string& path, struct stat& st, StartRead& kind, int& error) {
+int OpenRegularByName(const std::string& path, struct stat& st, StartRead& kind, int& error) {
     error = 0;
     if (::stat(path.c_str(), &st) != 0) {
         error = errno;
@@ -73,6 +80,136 @@ int OpenRegular(const std::string& path, struct stat& st, StartRead& kind, int& 
     return fd;
 }
 
+#ifdef O_PATH
+// Set once the system refused a path-only descriptor or has no /proc to reopen one through.
+std::atomic<bool> pathOnlyRefused{false};
+
+// Where the last file lay, and whether that is a network share. Opening through a path-only
+// descriptor resolves the path once, which saves a share a round trip for every folder on the
+// way, but costs a local file one more call than resolving it twice. The next file most
+// likely lies where the last did; a wrong guess costs time, never a different answer.
+std::atomic<std::uint64_t> lastDevice{~std::uint64_t{0}};
+std::atomic<bool> lastOnShare{false};
+
+void NoteFileSystem(int fd, const struct stat& st) {
+    const auto device = static_cast<std::uint64_t>(st.st_dev);
+    if (lastDevice.load(std::memory_order_relaxed) == device)
+        return;
+    struct statfs fs;
+    lastOnShare.store(::fstatfs(fd, &fs) == 0 &&
+                          IsNetworkFileSystemType(static_cast<unsigned long>(fs.f_type)),
+                      std::memory_order_relaxed);
+    lastDevice.store(device, std::memory_order_relaxed);
+}
+
+// The attributes of the file open as `pathFd` as the lookup that resolved its path gave them:
+// a network file system then asks its server nothing more. A file's type never changes.
+bool TypeAndSizeAsLookedUp(int pathFd, struct stat& st) {
+#ifdef AT_STATX_DONT_SYNC
+    struct statx x;
+    if (::statx(pathFd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC,
+                STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME,
+                &x) == 0) {
+        st = {};
+        st.st_mode = x.stx_mode;
+        st.st_ino = x.stx_ino;
+        st.st_size = static_cast<off_t>(x.stx_size);
+        st.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+        st.st_mtim = {static_cast<time_t>(x.stx_mtime.tv_sec), x.stx_mtime.tv_nsec};
+        st.st_ctim = {static_cast<time_t>(x.stx_ctime.tv_sec), x.stx_ctime.tv_nsec};
+        return true;
+    }
+    if (errno != ENOSYS)
+        return false;
+#endif
+    return ::fstat(pathFd, &st) == 0;
+}
+
+// Opens the file that the path-only descriptor `pathFd` refers to for reading.
+int ReopenForReading(int pathFd) {
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", pathFd);
+    int fd;
+    do {
+        fd = ::open(self, kOpenFlags);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// As OpenRegularByName, with the path resolved once. A path-only descriptor opens nothing (a
+// device is never opened, a FIFO never blocks); its type is checked, then the same file is
+// reopened for reading, so nothing can be swapped in between.
+// The size the lookup gave may be older than the file on a share that caches attributes; a size
+// of at most `confirmUpTo` is asked for again on the open file, where it decides what is read.
+int OpenRegularOnce(const std::string& path, struct stat& st, StartRead& kind, int& error,
+                    std::int64_t confirmUpTo) {
+    error = 0;
+    int pathFd;
+    do {
+        pathFd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    } while (pathFd < 0 && errno == EINTR);
+    if (pathFd < 0) {
+        if (errno == EINVAL || errno == ENOSYS) {
+            pathOnlyRefused.store(true, std::memory_order_relaxed);
+            return OpenRegularByName(path, st, kind, error);
+        }
+        error = errno;
+        kind = StartRead::Missing;
+        return -1;
+    }
+    if (!TypeAndSizeAsLookedUp(pathFd, st)) {
+        error = errno;
+        kind = StartRead::Missing;
+        ::close(pathFd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        kind = KindOf(st);
+        ::close(pathFd);
+        return -1;
+    }
+    NoteFileSystem(pathFd, st);
+    const int fd = ReopenForReading(pathFd);
+    const int openError = errno;
+    ::close(pathFd);
+    // An open descriptor's link always resolves, even to a file removed since: ENOENT means no
+    // /proc.
+    if (fd < 0 && openError == ENOENT) {
+        pathOnlyRefused.store(true, std::memory_order_relaxed);
+        return OpenRegularByName(path, st, kind, error);
+    }
+    if (fd < 0 || (st.st_size <= confirmUpTo && ::fstat(fd, &st) != 0)) {
+        error = fd < 0 ? openError : errno;
+        kind = StartRead::Unreadable;
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    kind = StartRead::Read;
+    return fd;
+}
+
+std::atomic<OpenWay> chosenWay{OpenWay::ByWhereTheLastFileLay};
+
+int OpenRegular(const std::string& path, struct stat& st, StartRead& kind, int& error,
+                std::int64_t confirmUpTo) {
+    const OpenWay way = chosenWay.load(std::memory_order_relaxed);
+    const bool once = way == OpenWay::ResolveOnce || (way == OpenWay::ByWhereTheLastFileLay &&
+                                                      lastOnShare.load(std::memory_order_relaxed));
+    if (once && !pathOnlyRefused.load(std::memory_order_relaxed))
+        return OpenRegularOnce(path, st, kind, error, confirmUpTo);
+    const int fd = OpenRegularByName(path, st, kind, error);
+    if (fd >= 0)
+        NoteFileSystem(fd, st);
+    return fd;
+}
+#else
+int OpenRegular(const std::string& path, struct stat& st, StartRead& kind, int& error,
+                std::int64_t) {
+    return OpenRegularByName(path, st, kind, error);
+}
+#endif
+
 // Reads until `buffer` is full or the file ends; false on a read error. A short read that
 // reaches `knownSize`, the size fstat gave, is taken as the end: that saves the read that
 // would return nothing, for every file shorter than the buffer.
@@ -97,6 +234,14 @@ bool ReadFull(int fd, std::uint8_t* buffer, std::size_t size, std::size_t& got,
 
 } // namespace
 
+void ChooseOpenWay(OpenWay way) {
+#ifdef O_PATH
+    chosenWay.store(way, std::memory_order_relaxed);
+#else
+    (void)way;
+#endif
+}
+
 std::optional<FileStamp> RegularFileStamp(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -110,7 +255,7 @@ StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer,
     fileSize = 0;
     struct stat st;
     StartRead kind;
-    const int fd = OpenRegular(path, st, kind, error);
+    const int fd = OpenRegular(path, st, kind, error, static_cast<std::int64_t>(buffer.size()));
     if (fd < 0)
         return kind == StartRead::Unreadable && st.st_size == 0 ? StartRead::Empty : kind;
     if (st.st_size == 0) {
@@ -129,7 +274,8 @@ std::optional<std::string> ReadRegularFile(const std::string& path, FileStamp& s
     struct stat st;
     StartRead kind;
     int error;
-    const int fd = OpenRegular(path, st, kind, error);
+    // The stamp must be the file's as read.
+    const int fd = OpenRegular(path, st, kind, error, std::numeric_limits<std::int64_t>::max());
     if (fd < 0)
         return std::nullopt;
     stamp = StampOf(st);
@@ -153,6 +299,8 @@ std::optional<std::string> ReadRegularFile(const std::string& path, FileStamp& s
 }
 
 #else // standard library only: the type is checked before opening, without the descriptor
+
+void ChooseOpenWay(OpenWay) {}
 
 std::optional<FileStamp> RegularFileStamp(const std::string& path) {
     std::error_code ec;

@@ -41,6 +41,17 @@ enum class StartRead {
 StartRead ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer, std::size_t& got,
                         std::int64_t& fileSize, int& error);
 
+// How a regular file is opened after its type is checked. Every way gives the same answers;
+// they differ in cost only.
+enum class OpenWay {
+    ByWhereTheLastFileLay, // resolving the path once on a network share, twice elsewhere
+    ByNameTwice,           // stat, then open: the fewest calls on a local disk
+    ResolveOnce,           // a path-only open, then reopened: the fewest round trips on a share
+};
+
+// For the whole process; tests choose each way in turn.
+void ChooseOpenWay(OpenWay way);
+
 // The most the reader looks at of an image: its first bytes.
 constexpr std::size_t kWindowSize = 4096;
 

@@ -93,7 +93,10 @@ void ExtractionRun::Start() {
 
     // Worker threads read the next files' bytes; everything else happens here, in order.
     if (!readAhead_)
-        readAhead_ = std::make_unique<ReadAhead>(fileAccess_, [] { WakeEventLoop(); });
+        // As many readers as files read ahead: on a share each read waits a round trip, and
+        // the share answers many at once.
+        readAhead_ = std::make_unique<ReadAhead>(
+            fileAccess_, [] { WakeEventLoop(); }, kReadAheadFiles);
     struct Forget {
         ReadAhead& ahead;
         ~Forget() { ahead.Forget(); }

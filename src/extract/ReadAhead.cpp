@@ -27,7 +27,7 @@ bool ReadAhead::Queue(int index, const std::string& path) {
     slot = std::make_shared<Read>();
     slot->path = path;
     queue_.push_back(slot);
-    StartThreads();
+    StartReaders();
     return true;
 }
 
@@ -63,18 +63,23 @@ std::shared_ptr<const ReadAhead::Read> ReadAhead::Turn(int index, const std::str
         read = std::make_shared<Read>();
         read->path = path;
         queue_.push_front(read);
-        StartThreads();
+        StartReaders();
     }
     work_.notify_one();
     return read;
 }
 
-void ReadAhead::StartThreads() {
-    if (!threads_.empty())
-        return;
-    threads_.reserve(static_cast<std::size_t>(threadCount_));
-    for (int t = 0; t < threadCount_; ++t)
+void ReadAhead::StartReaders() {
+    // Readers not yet woken count as idle, so one batch starts no more than it has reads.
+    while (queue_.size() > idle_ && threads_.size() < static_cast<std::size_t>(threadCount_)) {
         threads_.emplace_back([this] { Work(); });
+        ++idle_;
+    }
+}
+
+std::size_t ReadAhead::Readers() {
+    std::lock_guard lock(mutex_);
+    return threads_.size();
 }
 
 bool ReadAhead::Finished(const Read& read, std::chrono::nanoseconds upTo) {
@@ -101,6 +106,7 @@ void ReadAhead::Work() {
             return;
         const std::shared_ptr<Read> read = std::move(queue_.front());
         queue_.pop_front();
+        --idle_;
         lock.unlock();
         try {
             access_.ReadWindow(read->path, read->window);
@@ -110,6 +116,7 @@ void ReadAhead::Work() {
         }
         lock.lock();
         read->done = true;
+        ++idle_; // before anyone hears of it, so the next read finds this reader free
         if (read->waited) {
             lock.unlock();
             done_.notify_all();

@@ -20,7 +20,9 @@ class ImageFileAccess;
 
 // Reads the first bytes of the files a run will come to, on worker threads that do nothing
 // else, so that no read holds up the window. Reads are asked for by list position; a
-// position's read serves only the path it was made for.
+// position's read serves only the path it was made for. On a network share every read waits
+// a round trip, so many are kept in flight at once: a reader is started whenever a read waits
+// and none is idle, up to `threads`; a run over a few local files starts a few.
 class ReadAhead {
 public:
     struct Read {
@@ -33,7 +35,7 @@ public:
     };
 
     // `wake` is called on a worker thread when a read that someone waits for is done.
-    ReadAhead(ImageFileAccess& access, std::function<void()> wake, int threads = 8);
+    ReadAhead(ImageFileAccess& access, std::function<void()> wake, int threads);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -49,10 +51,12 @@ public:
     bool Finished(const Read& read, std::chrono::nanoseconds upTo = {});
     // Drops every read: those not started are never made, the others are thrown away.
     void Forget();
+    // How many reader threads have been started; they stay until the read-ahead goes.
+    std::size_t Readers();
 
 private:
     void Work();
-    void StartThreads();                            // with the lock held
+    void StartReaders();                            // with the lock held
     bool Queue(int index, const std::string& path); // with the lock held; false if asked before
 
     ImageFileAccess& access_;
@@ -64,7 +68,8 @@ private:
     std::deque<std::shared_ptr<Read>> queue_; // not started yet
     std::map<int, std::shared_ptr<Read>> byIndex_;
     bool stop_ = false;
-    std::vector<std::thread> threads_; // started with the first read
+    std::size_t idle_ = 0;             // readers waiting for work
+    std::vector<std::thread> threads_; // started as reads wait for them
 };
 
 } // namespace fennaway

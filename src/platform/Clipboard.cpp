@@ -55,7 +55,12 @@ xcb_window_t SelectionOwner(xcb_connection_t* c, const char* selection) {
 // that keep copies (weston, mutter) take the text then and answer a manager's request at
 // once, so a hand-over through a window of our own would only replace their copy with one
 // that goes with us.
+// Newer Xwayland announces itself with the XWAYLAND extension; Debian 12's (22.1) does not, so
+// the Wayland session the program was started in tells first.
 bool IsXWayland(xcb_connection_t* c) {
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+        qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"))
+        return true;
     constexpr char kName[] = "XWAYLAND";
     auto* reply =
         xcb_query_extension_reply(c, xcb_query_extension(c, sizeof kName - 1, kName), nullptr);

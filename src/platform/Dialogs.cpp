@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/BoxLoop.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -64,24 +66,26 @@ MessageAnswer QtDialogs::Message(const QString& text, const QString& title, Mess
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
-    box.setWindowModality(Qt::ApplicationModal);
-    const int answer = box.exec();
+    ExecBox(box);
     if (buttons == MessageButtons::YesNo) {
         // Closing the box without a button counts as No.
-        return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+        return box.standardButton(box.clickedButton()) == QMessageBox::Yes ? MessageAnswer::Yes
+                                                                           : MessageAnswer::No;
     }
     return MessageAnswer::Ok;
 }
 
 std::optional<QString> QtDialogs::InputText(const QString& prompt, const QString& title,
                                             const QString& initial) {
-    bool accepted = false;
-    QString answer = QInputDialog::getText(parent_, title, WithLineBreaks(prompt),
-                                           QLineEdit::Normal, initial, &accepted);
-    if (!accepted) {
+    QInputDialog box(parent_);
+    box.setWindowTitle(title);
+    box.setLabelText(WithLineBreaks(prompt));
+    box.setTextEchoMode(QLineEdit::Normal);
+    box.setTextValue(initial);
+    if (ExecBox(box) != QDialog::Accepted) {
         return std::nullopt;
     }
-    return answer;
+    return box.textValue();
 }
 
 } // namespace fennaway

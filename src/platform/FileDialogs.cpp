@@ -1,9 +1,11 @@
 #include "platform/FileDialogs.h"
 
+#include "platform/BoxLoop.h"
 #include "platform/FolderChooser.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QUrl>
 
 namespace fennaway {
 
@@ -69,16 +71,26 @@ QString QtFilterFromClassic(const QString& classic) {
 }
 
 QString QtFileDialogs::OpenFiles(const QString& title, const QString& filter) {
-    QStringList paths =
-        QFileDialog::getOpenFileNames(parent_, title, QString(), QtFilterFromClassic(filter));
-    for (QString& path : paths) {
-        path = QDir::current().absoluteFilePath(path); // only prefixes a relative path
+    QFileDialog dialog(parent_, title, QString(), QtFilterFromClassic(filter));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setSupportedSchemes({QStringLiteral("file")});
+    QStringList paths;
+    if (ExecBox(dialog) == QDialog::Accepted) {
+        for (const QUrl& url : dialog.selectedUrls()) {
+            // only prefixes a relative path
+            paths << QDir::current().absoluteFilePath(url.toLocalFile());
+        }
     }
     return ClassicOpenResult(paths);
 }
 
 QString QtFileDialogs::SaveFile(const QString& title, const QString& filter) {
-    return QFileDialog::getSaveFileName(parent_, title, QString(), QtFilterFromClassic(filter));
+    QFileDialog dialog(parent_, title, QString(), QtFilterFromClassic(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setSupportedSchemes({QStringLiteral("file")});
+    if (ExecBox(dialog) != QDialog::Accepted)
+        return {};
+    return dialog.selectedUrls().value(0).toLocalFile();
 }
 
 QString QtFileDialogs::PickFolder(const QString& title, const QString& preselected) {

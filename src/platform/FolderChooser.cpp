@@ -1,5 +1,7 @@
 #include "platform/FolderChooser.h"
 
+#include "platform/BoxLoop.h"
+
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -49,7 +51,7 @@ FolderChooser::FolderChooser(QWidget* parent, const QString& title, const QStrin
 FolderChooser::~FolderChooser() = default;
 
 QString FolderChooser::Exec() {
-    if (dialog_->exec() != QDialog::Accepted)
+    if (ExecBox(*dialog_) != QDialog::Accepted)
         return {};
     return dialog_->selectedUrls().value(0).toLocalFile();
 }

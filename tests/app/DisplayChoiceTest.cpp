@@ -27,7 +27,7 @@ TEST(DisplayChoiceTest, TheEnvironmentDecidesThePlatform) {
         {"the user's own choice stands", {true, true, false, false}, Action::LeaveToQt, ""},
         {"an X11 session is Qt's", {false, false, true, true}, Action::LeaveToQt, ""},
         {"no display at all is Qt's", {false, false, false, false}, Action::LeaveToQt, ""},
-        {"Wayland with XWayland", {false, true, true, true}, Action::UsePlatform, "xcb"},
+        {"Wayland with XWayland", {false, true, true, true}, Action::UsePlatform, "wayland;xcb"},
         {"Wayland only", {false, true, false, true}, Action::UsePlatform, "wayland"},
         {"no plugin, XWayland", {false, true, true, false}, Action::UsePlatform, "xcb"},
         {"no plugin, no X11", {false, true, false, false}, Action::Refuse, ""},

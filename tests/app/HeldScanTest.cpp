@@ -213,5 +213,41 @@ TEST_F(HeldScanTest, ClosingTheWindowDuringAHeldScanEndsTheScanAndItsThread) {
         << "the scan's thread is still running";
 }
 
+// The program ends while the scan's thread is still held, as on a share that stopped answering:
+// the window is off the screen by then, and nothing of the scan shows afterwards.
+TEST_F(HeldScanTest, TheWindowIsGoneWhenTheProgramEndsWhileTheListingIsHeld) {
+    const struct {
+        const char* how;
+        bool drop;
+    } cases[] = {{"Add All File(s) In Folder", false}, {"a dropped folder", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        mainWindow.reset();
+        exits = 0;
+        MainWindow& w = ShownWindow();
+        std::optional<bool> visibleAtExit, heldAtExit;
+        w.setExitHandler([&] {
+            ++exits;
+            visibleAtExit = w.isVisible();
+            heldAtExit = gate.Waiting(tree.path());
+            gate.Release(tree.path());
+        });
+        gate.Hold(tree.path());
+        Pick(tree.path());
+        WhenHeld(tree.path(), [&] { w.close(); });
+        if (c.drop)
+            Drop({tree.path()});
+        else
+            QTest::mouseClick(w.button(MainWindow::Button::AddFolder), Qt::LeftButton);
+
+        EXPECT_TRUE(heldSeen);
+        EXPECT_EQ(exits, 1);
+        EXPECT_EQ(visibleAtExit, false);
+        EXPECT_EQ(heldAtExit, true) << "the program waited for the held listing before ending";
+        EXPECT_TRUE(Rows().isEmpty());
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
+}
+
 } // namespace
 } // namespace fennaway::testing

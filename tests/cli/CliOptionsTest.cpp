@@ -59,6 +59,23 @@ TEST(CliOptions, ListsAndIni) {
     EXPECT_EQ(parsed.options.iniPath, "");
 }
 
+// The progress line: on where it helps unless told, and the later of the two options wins.
+TEST(CliOptions, ProgressOptions) {
+    const std::vector<std::pair<Args, std::optional<bool>>> cases = {
+        {{"a"}, std::nullopt},
+        {{"--progress", "a"}, true},
+        {{"a", "--no-progress"}, false},
+        {{"--progress", "a", "--no-progress"}, false},
+        {{"--no-progress", "--progress", "a"}, true},
+    };
+    for (const auto& [args, progress] : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const auto parsed = ParseCommandLine(args);
+        ASSERT_EQ(parsed.action, Action::Run) << parsed.error;
+        EXPECT_EQ(parsed.options.progress, progress);
+    }
+}
+
 TEST(CliOptions, HelpAndVersionAnywhere) {
     EXPECT_EQ(ParseCommandLine({"a", "-rh"}).action, Action::Help);
     EXPECT_EQ(ParseCommandLine({"a", "--version", "--bogus"}).action, Action::Version);

@@ -7,13 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <new>
+#include <set>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
 using namespace fixture;
 using fennaway::cli::FileResult;
+using fennaway::cli::FileStartReads;
 using fennaway::cli::ReadInOrder;
 using fennaway::exif::ExifReader;
 
@@ -44,13 +50,23 @@ ExifReader MakeReader() {
     return ExifReader::WithIniPath("");
 }
 
-std::vector<FileResult> ReadAll(const std::vector<std::string>& paths, int jobs) {
+// Reading threads as on slow storage, from the first file on.
+FileStartReads ReadersFromTheStart() {
+    FileStartReads reads;
+    reads.slowRead = {};
+    return reads;
+}
+
+std::vector<FileResult> ReadAll(const std::vector<std::string>& paths, int jobs,
+                                const FileStartReads& reads = {}) {
     std::vector<FileResult> results;
-    ReadInOrder(paths, jobs, MakeReader, [&](FileResult& r) { results.push_back(std::move(r)); });
+    ReadInOrder(
+        paths, jobs, MakeReader, [&](FileResult& r) { results.push_back(std::move(r)); }, reads);
     return results;
 }
 
-// Every count around the batch sizes, with as many threads as files and more.
+// Every count around the ring's size, with as many threads as files and more, parsing threads
+// reading for themselves or reading threads reading for them.
 TEST(ReadInOrder, ThreadsGiveTheResultsOfOne) {
     TempDir dir;
     const std::vector<std::string> all = MakeFiles(dir, 300);
@@ -58,9 +74,12 @@ TEST(ReadInOrder, ThreadsGiveTheResultsOfOne) {
         const std::vector<std::string> paths(all.begin(), all.begin() + count);
         const std::vector<FileResult> one = ReadAll(paths, 1);
         ASSERT_EQ(one.size(), paths.size());
-        for (const int jobs : {2, 3, 8}) {
-            SCOPED_TRACE(std::to_string(count) + " files, -j " + std::to_string(jobs));
-            const std::vector<FileResult> many = ReadAll(paths, jobs);
+        for (const auto& [jobs, readers] :
+             {std::pair{2, false}, {3, false}, {8, false}, {1, true}, {2, true}, {8, true}}) {
+            SCOPED_TRACE(std::to_string(count) + " files, -j " + std::to_string(jobs) +
+                         (readers ? ", reading threads" : ""));
+            const std::vector<FileResult> many =
+                ReadAll(paths, jobs, readers ? ReadersFromTheStart() : FileStartReads{});
             ASSERT_EQ(many.size(), one.size());
             for (std::size_t i = 0; i < one.size(); ++i) {
                 EXPECT_EQ(many[i].path, paths[i]);
@@ -163,6 +182,80 @@ TEST(ReadInOrder, AnErrorInAWorkerReachesTheCaller) {
     EXPECT_FALSE(gate.GaveUp());
     ASSERT_LT(got.size(), paths.size());
     EXPECT_EQ(got, std::vector<std::string>(paths.begin(), paths.begin() + got.size()));
+}
+
+// Reads held, as on a share that answers late: later files are read meanwhile, more at once
+// than there are parsing threads, and no result is handed out before the held files' own.
+// Reading threads from the start, or once the first reads were slow (any read takes a
+// nanosecond).
+TEST(ReadInOrder, ReadsGoOnPastHeldReadsAndResultsKeepTheirOrder) {
+    TempDir dir;
+    const std::vector<std::string> paths = MakeFiles(dir, 200);
+    constexpr int kHeld = 8;
+    constexpr int kReadPast = 32;
+    std::map<std::string, int> positions;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        positions[paths[i]] = static_cast<int>(i);
+    struct Case {
+        int jobs;
+        std::chrono::nanoseconds slowRead;
+        int firstHeld;
+    };
+    for (const Case& c : {Case{1, {}, 0}, Case{2, {}, 0}, Case{1, std::chrono::nanoseconds(1), 8},
+                          Case{2, std::chrono::nanoseconds(1), 8}}) {
+        SCOPED_TRACE("-j " + std::to_string(c.jobs) + ", held from " + std::to_string(c.firstHeld));
+        fennaway::testing::Gate gate(std::chrono::seconds(20));
+        const std::set<std::string> held(paths.begin() + c.firstHeld,
+                                         paths.begin() + c.firstHeld + kHeld);
+        for (const std::string& path : held)
+            gate.Hold(path);
+        std::mutex mutex;
+        std::condition_variable counted;
+        int waiting = 0;  // held reads under way
+        int readPast = 0; // reads of the files after them done
+        FileStartReads reads;
+        reads.slowRead = c.slowRead;
+        reads.read = [&](const std::string& path, fennaway::exif::FileWindow& window) {
+            const int position = positions.at(path);
+            const bool isHeld = held.count(path) != 0;
+            if (isHeld) {
+                std::lock_guard lock(mutex);
+                ++waiting;
+                counted.notify_all();
+            }
+            gate.Pass(path);
+            fennaway::exif::ReadFileWindow(path, window);
+            if (position >= c.firstHeld + kHeld) {
+                std::lock_guard lock(mutex);
+                ++readPast;
+                counted.notify_all();
+            }
+        };
+        std::atomic<std::size_t> handed = 0;
+        bool allUnderWay = false;
+        std::size_t handedWhileHeld = 0;
+        std::thread releaser([&] {
+            std::unique_lock lock(mutex);
+            allUnderWay = counted.wait_for(lock, std::chrono::seconds(20), [&] {
+                return waiting == kHeld && readPast >= kReadPast;
+            });
+            handedWhileHeld = handed;
+            lock.unlock();
+            gate.ReleaseAll();
+        });
+        std::vector<std::string> got;
+        ReadInOrder(
+            paths, c.jobs, MakeReader,
+            [&](FileResult& r) {
+                got.push_back(r.path);
+                ++handed;
+            },
+            reads);
+        releaser.join();
+        EXPECT_TRUE(allUnderWay);
+        EXPECT_LE(handedWhileHeld, static_cast<std::size_t>(c.firstHeld));
+        EXPECT_EQ(got, paths);
+    }
 }
 
 } // namespace

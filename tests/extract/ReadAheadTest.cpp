@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,6 +179,35 @@ TEST_F(ReadAheadTest, TheReadAheadAsksForFilesHalfItsWindowAtATime) {
     EXPECT_FALSE(gate.GaveUp());
 }
 
+// On a share every read waits a round trip: the run keeps as many reads in flight as it reads
+// ahead, and no more.
+TEST_F(ReadAheadTest, ARunKeepsEveryReadItAsksAheadInFlightAtOnce) {
+    constexpr int kFiles = ExtractionRun::kReadAheadFiles + 8;
+    QStringList paths;
+    for (int i = 0; i < kFiles; ++i) {
+        paths << ProgramPath(QStringLiteral("%1.jpg").arg(i));
+        gate.Hold(paths.back());
+    }
+    MainWindow& w = WithFiles(LoadedWindow(), paths);
+    int inFlight = 0, firstQueued = -1;
+    const auto waiting = [&] {
+        return static_cast<int>(std::count_if(paths.begin(), paths.end(),
+                                              [&](const QString& p) { return gate.Waiting(p); }));
+    };
+    Once([&] { return waiting() == ExtractionRun::kReadAheadFiles; },
+         [&] {
+             // The readers take reads in list order; the one beyond the window waits its turn.
+             inFlight = waiting();
+             firstQueued = gate.Requests(paths[ExtractionRun::kReadAheadFiles]);
+             gate.ReleaseAll();
+         });
+    w.startRun();
+    EXPECT_EQ(inFlight, ExtractionRun::kReadAheadFiles);
+    EXPECT_EQ(firstQueued, 0);
+    EXPECT_EQ(Results().size(), 2u * kFiles); // every file ran, unreadable as they are
+    EXPECT_FALSE(gate.GaveUp());
+}
+
 TEST_F(ReadAheadTest, ASlowReadLeavesTheWindowResponsive) {
     const QString a = Photo("a.jpg", "Acme");
     MainWindow& w = WithFiles(ShownWindow(), {a});
@@ -215,15 +245,38 @@ TEST_F(ReadAheadTest, ClosingTheWindowDuringARead) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(ReadAheadTest, ClearListIsRefusedWhileAFileIsRead) {
+// The program ends while a read is held, as on a share that stopped answering: the window is
+// off the screen by then and the read is still held.
+TEST_F(ReadAheadTest, TheWindowIsGoneWhenTheProgramEndsWhileAReadIsHeld) {
+    const QString a = Photo("a.jpg", "Acme");
+    MainWindow& w = WithFiles(ShownWindow(), {a});
+    std::optional<bool> visibleAtExit, heldAtExit;
+    w.setExitHandler([&] {
+        ++exits;
+        visibleAtExit = w.isVisible();
+        heldAtExit = gate.Waiting(a);
+    });
+    gate.Hold(a);
+    Once([&] { return gate.Waiting(a); }, [&] { w.close(); });
+    w.startRun();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(visibleAtExit, false);
+    EXPECT_EQ(heldAtExit, true);
+    EXPECT_TRUE(Results().empty());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ReadAheadTest, ClearListAndDeleteAreRefusedWhileAFileIsRead) {
     const QString a = Photo("a.jpg", "Acme");
     const QString b = Photo("b.jpg", "Bolt");
     MainWindow& w = WithFiles(ShownWindow(), {a, b});
+    w.fileList()->SelectRow(1);
     gate.Hold(a);
     int listed = -1;
     Once([&] { return gate.Waiting(a); },
          [&] {
              QTest::mouseClick(w.button(MainWindow::Button::ClearList), Qt::LeftButton);
+             QTest::keyClick(w.fileList(), Qt::Key_Delete);
              listed = w.fileModel().Size();
              gate.Release(a);
          });
@@ -333,6 +386,27 @@ TEST_F(ReadAheadQueueTest, ARowsNewPathIsReadNextAndThePathItHeldNever) {
     ASSERT_TRUE(ahead.Finished(*readC, std::chrono::seconds(60)));
     EXPECT_EQ(gate.FinishOrder(), (std::vector<std::string>{Name("a"), Name("x"), Name("c")}));
     EXPECT_FALSE(gate.GaveUp());
+}
+
+// Readers start as reads wait for them: none before the first read, and a few reads, one
+// at a time, need one reader.
+TEST(ReadAheadReadersTest, ReadersStartOnlyAsReadsWaitForThem) {
+    GatedFileAccess gate;
+    ReadAhead ahead{gate, [] {}, 64};
+    EXPECT_EQ(ahead.Readers(), 0u);
+    for (int i = 1; i <= 3; ++i) {
+        const auto read = ahead.Turn(i, "/nonexistent/" + std::to_string(i));
+        ASSERT_TRUE(ahead.Finished(*read, std::chrono::seconds(60)));
+    }
+    EXPECT_EQ(ahead.Readers(), 1u);
+    const QString held = QStringLiteral("/nonexistent/held");
+    gate.Hold(held);
+    const auto first = ahead.Turn(4, GatedFileAccess::Name(held));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Waiting(held); }));
+    ahead.Ahead({{5, "/nonexistent/5"}, {6, "/nonexistent/6"}});
+    EXPECT_EQ(ahead.Readers(), 3u) << "a held read kept the reads behind it waiting";
+    gate.ReleaseAll();
+    EXPECT_TRUE(ahead.Finished(*first, std::chrono::seconds(60)));
 }
 
 TEST_F(ReadAheadQueueTest, AWaitForAHeldReadEndsWithItsSliceAndTheEndOfTheReadWakes) {

@@ -1,5 +1,6 @@
-// The Qt adapters: boxes are answered by a timer while they run modally (offscreen platform).
+// The Qt adapters: boxes are answered by a timer while they run (offscreen platform).
 
+#include "platform/BoxLoop.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
 #include "platform/Shell.h"
@@ -31,11 +32,11 @@ namespace {
 
 using testing::EnsureQApplication;
 
-// Runs `act` on the modal widget of type T as soon as it shows.
+// Runs `act` on the box of type T as soon as it shows.
 template <typename T> void WhenShown(std::function<void(T*)> act) {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
+        if (auto* widget = qobject_cast<T*>(OpenBox())) {
             timer->stop();
             timer->deleteLater();
             act(widget);

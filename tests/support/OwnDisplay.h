@@ -44,6 +44,10 @@ inline bool StartOwnDisplay() {
             return false;
         ::setenv("DISPLAY", (":" + number).c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // A plain X11 session, even when the tests run inside a Wayland one: the clipboard's
+        // hand-over leaves XWayland's clipboard to the compositor.
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("XDG_SESSION_TYPE");
         return true;
     }();
     return started;

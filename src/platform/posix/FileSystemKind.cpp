@@ -18,7 +18,6 @@ namespace {
 constexpr unsigned long kConfigFsMagic = 0x62656570;
 constexpr unsigned long kMqueueMagic = 0x19800202;
 constexpr unsigned long kFuseCtlMagic = 0x65735543;
-constexpr unsigned long kGfs2Magic = 0x01161970;
 
 // devtmpfs reports tmpfs's type: only the mount table tells it apart.
 bool IsDevTmpFs(dev_t device) {
@@ -78,27 +77,6 @@ bool IsKernelFileSystemType(unsigned long type) {
     case kFuseCtlMagic:
     case NSFS_MAGIC:
     case AUTOFS_SUPER_MAGIC:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsNetworkFileSystemType(unsigned long type) {
-    switch (type) {
-    case NFS_SUPER_MAGIC:
-    case SMB_SUPER_MAGIC:
-    case CIFS_SUPER_MAGIC:
-    case SMB2_SUPER_MAGIC:
-    case CODA_SUPER_MAGIC:
-    case AFS_SUPER_MAGIC:
-    case AFS_FS_MAGIC:
-    case CEPH_SUPER_MAGIC:
-    case V9FS_MAGIC:
-    case FUSE_SUPER_MAGIC:
-    case NCP_SUPER_MAGIC:
-    case kGfs2Magic:
-    case OCFS2_SUPER_MAGIC:
         return true;
     default:
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/NetworkFileSystem.h"
+
 #include <sys/types.h>
 
 namespace fennaway {
@@ -8,10 +10,6 @@ namespace fennaway {
 // entries describe the running system, not files kept there, and reading some has effects.
 // An automount point is one of them, since entering it mounts.
 bool IsKernelFileSystemType(unsigned long type);
-
-// True for the statfs type of a file system whose files other machines can change (NFS, SMB,
-// Ceph and the like, and FUSE, which sshfs uses): such changes raise no inotify events here.
-bool IsNetworkFileSystemType(unsigned long type);
 
 // True when the folder `name` in the directory open as `dirFd` (links followed) lies on such a
 // file system. Nothing is entered or mounted to find out.

@@ -159,7 +159,9 @@ TEST_F(ClipboardHandOverTest, WithoutOurTextOnTheClipboardTheManagerIsNotAsked) 
         });
         w.close();
         EXPECT_EQ(exits, 1);
-        EXPECT_TRUE(visibleAtExit); // nothing to wait for: the program ends as it always did
+        // Nothing to hand over, yet the window goes before the end: a thread held by a hung
+        // share may keep the process long after.
+        EXPECT_FALSE(visibleAtExit);
         manager.kill();
         manager.waitForFinished();
         EXPECT_EQ(manager.readAll(), ""); // no request came

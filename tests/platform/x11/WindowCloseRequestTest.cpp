@@ -1,8 +1,9 @@
 // The window manager's close request reaches the window while an error box is up, on a real
-// X server (Xvfb): Qt drops it for a window that a modal box blocks before any close event is
-// made, so only a real display shows whether it gets through.
+// X server (Xvfb): Qt would drop it for a window that a modal box blocks before any close event
+// is made, so only a real display shows whether it gets through.
 
 #include "app/MainWindow.h"
+#include "platform/BoxLoop.h"
 #include "platform/Dialogs.h"
 #include "rows/ResultRows.h"
 #include "support/FakeFileDialogs.h"
@@ -14,6 +15,7 @@
 #include "ui/Settings.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,7 +131,7 @@ TEST_F(WindowCloseRequestTest, TheCloseBoxEndsTheRunWhileAnErrorBoxIsUp) {
     bool sent = false;
     bool dropped = false;
     boxes.whenUp = [&] {
-        QWidget* box = QApplication::activeModalWidget();
+        QDialog* box = OpenBox();
         ASSERT_NE(box, nullptr);
         if (!sent) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(box));

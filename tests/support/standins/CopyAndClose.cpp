@@ -5,10 +5,12 @@
 // confirmation box is answered as a person would.
 
 #include "app/MainWindow.h"
+#include "platform/BoxLoop.h"
 #include "ui/ListModel.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QFile>
 #include <QTimer>
 
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
     // The copy's confirmation box is answered as soon as it is up.
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [] {
-        if (QWidget* box = QApplication::activeModalWidget())
+        if (QDialog* box = fennaway::OpenBox())
             box->close();
     });
     // Once the window is up: a Wayland compositor takes a copy from a client it has seen.
