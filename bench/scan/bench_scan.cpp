@@ -292,7 +292,7 @@ int main(int argc, char** argv) {
     std::vector<double> walks, listings;
     for (int i = 0; i < repeats; ++i) {
         auto start = Clock::now();
-        const FolderList tree_ = FolderTree(tree.toStdString(), quiet);
+        const FolderList tree_ = FolderTree(tree.toStdString(), quiet, "*.jpg");
         walks.push_back(Seconds(Clock::now() - start));
         int rows = 0;
         start = Clock::now();

@@ -3,7 +3,9 @@
 // scan leaves them out), run alternately. It shows that such a scan ends, how long it takes
 // and how many folders it searches.
 //
-//   bench_scan_root [repeats=7] [folder=/]
+//   bench_scan_root [repeats=7] [folder=/] [extension]
+//
+// With an extension, the scan lists that extension's files (the scan alone, on a share).
 
 #include "walk/ScannedFiles.h"
 
@@ -19,7 +21,7 @@ namespace {
 using namespace fennaway;
 using Clock = std::chrono::steady_clock;
 
-const char* const kPattern = "*.no-file-has-this-extension";
+std::string kPattern = "*.no-file-has-this-extension";
 
 // What the scan leaves out, in find's words.
 const char* const kPruned =
@@ -65,6 +67,8 @@ int main(int argc, char** argv) {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const std::string folder = argc > 2 ? argv[2] : "/";
     const std::string find = "find '" + folder + "' " + kPruned;
+    if (argc > 3)
+        kPattern = std::string("*.") + argv[3];
 
     std::vector<double> scans, finds;
     std::size_t searched = 0;
@@ -72,7 +76,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < repeats; ++r) {
         auto start = Clock::now();
         CountingHost host;
-        const FolderList folders = FolderTree(folder, host);
+        const FolderList folders = FolderTree(folder, host, kPattern);
         listed = 0;
         ForEachScannedFile(
             folders, kPattern, [](AddFolderStep, const std::function<void()>& body) { body(); },
@@ -89,7 +93,7 @@ int main(int argc, char** argv) {
                      finds.back());
     }
     const long findFolders = CountLines(find + " -type d -print 2>/dev/null");
-    std::printf("scan of %s for %s, %d repeats\n", folder.c_str(), kPattern, repeats);
+    std::printf("scan of %s for %s, %d repeats\n", folder.c_str(), kPattern.c_str(), repeats);
     std::printf("  folders in the scan's folder list: %zu (find, links not followed: %ld)\n",
                 searched, findFolders);
     std::printf("  files listed: %ld, walk failures reported: %ld\n", listed, failures);

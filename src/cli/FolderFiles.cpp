@@ -92,8 +92,9 @@ FolderFiles::FolderFiles(const std::string& folder, const std::string& extension
             host->ReportFailure(kRecursiveListingLocation, static_cast<int>(step), e.what());
         }
     };
-    folders_ = FolderTree(absolute_, *host_);
-    files_ = std::make_unique<ScannedFiles>(folders_, ExtensionPattern(extension), step_, *host_);
+    const std::string pattern = ExtensionPattern(extension);
+    folders_ = FolderTree(absolute_, *host_, pattern);
+    files_ = std::make_unique<ScannedFiles>(folders_, pattern, step_, *host_);
 }
 
 FolderFiles::~FolderFiles() = default;

@@ -54,8 +54,8 @@ void ScanThread::Scan(const std::string& folder, const std::string& pattern) {
         };
         const StepRunner step = run;
         FolderList folders;
-        run(AddFolderStep::StartScan, [&] { folders = {{folder + '/'}}; });
-        run(AddFolderStep::ScanFolders, [&] { AppendSubFolders(folders, host); });
+        run(AddFolderStep::StartScan, [&] { folders = {{folder + '/', {}}}; });
+        run(AddFolderStep::ScanFolders, [&] { AppendSubFolders(folders, host, pattern); });
         if (!host.Stopped())
             ForEachScannedFile(folders, pattern, step, host,
                                [&](const std::string& path) { files.Add(path); });

@@ -30,9 +30,8 @@ void FolderNames::ReadBatch(PackedNames& names) {
         finished_ = true;
         return;
     }
-    PackedNames& found = names; // its room is kept from one batch to the next
-    found.Reserve(batchBytes_ + batchBytes_ / 2 + 256);
-    std::string before; // once names were dropped: from here on none can be among those kept
+    NameBatch batch(names, pattern_, batchBytes_, after_, notUtf8_);
+    names.Reserve(batchBytes_ + batchBytes_ / 2 + 256); // its room is kept from one batch to the next
     bool stopped = false;
     while (const dirent* entry = ::readdir(dir)) {
         if (stopped_ && stopped_()) {
@@ -44,27 +43,49 @@ void FolderNames::ReadBatch(PackedNames& names) {
         if (entry->d_type == DT_DIR || name == "." || name == "..") {
             continue;
         }
-        if ((!after_.empty() && !NameOrderLess(after_, name)) ||
-            (!before.empty() && !NameOrderLess(name, before)) || !WildcardMatch(name, pattern_) ||
-            (notUtf8_ == NotUtf8::LeftOut && !IsValidUtf8(name))) {
-            continue;
-        }
-        found.Add(name);
-        // Trimmed now and then rather than at every name: a sort per half batch of new names.
-        if (found.Bytes() > batchBytes_ + batchBytes_ / 2 && found.SortAndKeep(batchBytes_))
-            before = found.back();
+        batch.Offer(name);
     }
     ::closedir(dir);
     if (stopped) {
         // A part read is no batch: its names are not the first ones in order.
-        found.Clear();
+        names.Clear();
         finished_ = true;
         return;
     }
-    const bool dropped = found.SortAndKeep(batchBytes_) || !before.empty();
-    finished_ = !dropped || found.empty();
-    if (!found.empty())
-        after_ = found.back();
+    const bool dropped = batch.Finish();
+    finished_ = !dropped || names.empty();
+    if (!names.empty())
+        after_ = names.back();
+}
+
+NameBatch::NameBatch(PackedNames& found, const std::string& pattern, std::size_t batchBytes,
+                     std::string_view after, FolderNames::NotUtf8 notUtf8)
+    : found_(found), pattern_(pattern), batchBytes_(batchBytes), after_(after), notUtf8_(notUtf8) {
+    found_.Clear();
+}
+
+void NameBatch::Offer(std::string_view name) {
+    if ((!after_.empty() && !NameOrderLess(after_, name)) ||
+        (!before_.empty() && !NameOrderLess(name, before_)) || !WildcardMatch(name, pattern_) ||
+        (notUtf8_ == FolderNames::NotUtf8::LeftOut && !IsValidUtf8(name))) {
+        return;
+    }
+    if (wholeOnly_ && (outgrown_ || found_.Bytes() + name.size() + 5 > batchBytes_)) {
+        if (!outgrown_) {
+            found_.Clear();
+            found_.ShrinkToFit();
+        }
+        outgrown_ = true;
+        return;
+    }
+    found_.Add(name);
+    // Trimmed now and then rather than at every name: a sort per half batch of new names.
+    if (found_.Bytes() > batchBytes_ + batchBytes_ / 2 && found_.SortAndKeep(batchBytes_))
+        before_ = found_.back();
+}
+
+bool NameBatch::Finish() {
+    return outgrown_ || found_.SortAndKeep(batchBytes_) || !before_.empty();
 }
 
 std::vector<std::string> ListFilesInFolder(const std::string& folder, const std::string& pattern,

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fennaway {
@@ -40,6 +41,32 @@ private:
     NotUtf8 notUtf8_;
     std::string after_; // the last name given; empty before the first batch (no name is empty)
     bool finished_ = false;
+};
+
+// The names one reading of a folder gives a batch: the first ones in name order, after
+// `after` (none: ""), that match the pattern and fit in `batchBytes`. Names are offered in the
+// directory's order; `found` is cleared first and keeps its room.
+class NameBatch {
+public:
+    NameBatch(PackedNames& found, const std::string& pattern, std::size_t batchBytes,
+              std::string_view after = {}, FolderNames::NotUtf8 notUtf8 = FolderNames::NotUtf8::Given);
+    // A name that is not a folder by its entry's type, "." and ".." left out.
+    void Offer(std::string_view name);
+    // Sorts the batch; true when names were left for a further batch.
+    bool Finish();
+    // From now on the batch is wanted only if it holds every name: once they outgrow it the
+    // names are let go at once, and Finish says some were left.
+    void WholeOnly() { wholeOnly_ = true; }
+
+private:
+    PackedNames& found_;
+    const std::string& pattern_;
+    std::size_t batchBytes_;
+    std::string_view after_;
+    FolderNames::NotUtf8 notUtf8_;
+    std::string before_; // once names were dropped: from here on none can be among those kept
+    bool wholeOnly_ = false;
+    bool outgrown_ = false;
 };
 
 // Every name FolderNames gives that opens as a file, at once.

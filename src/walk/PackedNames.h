@@ -23,6 +23,11 @@ public:
     // Room for `bytes` of names without growing (and overshooting) on the way.
     void Reserve(std::size_t bytes) { chars_.reserve(bytes); }
     void Clear();
+    // Gives back the room beyond the names, for names held a while.
+    void ShrinkToFit() {
+        chars_.shrink_to_fit();
+        starts_.shrink_to_fit();
+    }
     // Sorts the names into name order, drops repeated names, and keeps the first ones that
     // fit in `budget` bytes (one at least); true when some were dropped to fit.
     bool SortAndKeep(std::size_t budget);

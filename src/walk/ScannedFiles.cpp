@@ -4,13 +4,84 @@
 #include "shared/PathNames.h"
 #include "shared/Utf8.h"
 #include "walk/FolderListing.h"
+#include "walk/FolderRead.h"
 #include "walk/SkipRules.h"
+
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
+#include <vector>
 
 namespace fennaway {
 
-FolderList FolderTree(const std::string& folder, ScanHost& host) {
-    FolderList folders{{folder + '/'}};
-    AppendSubFolders(folders, host);
+namespace {
+
+// Names whose attribute checks may wait at once, and how many one job checks: enough jobs to
+// keep every thread of the pool waiting on a share, few enough that a local scan does not pay
+// a job per name.
+constexpr std::size_t kNamesAhead = 1024;
+constexpr std::size_t kNamesPerJob = 8;
+
+enum Found : unsigned char { kNotFile = 0, kFile = 1, kWritableHidden = 2 };
+
+} // namespace
+
+// A folder whose names are checked, opened once so that a check looks up the name alone.
+struct ScannedFiles::CheckedFolder {
+    explicit CheckedFolder(std::string folder) : path(std::move(folder)) {}
+    ~CheckedFolder() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int Open() {
+        std::call_once(opened, [this] {
+            fd = path.empty() ? -1 : ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        });
+        return fd;
+    }
+
+    const std::string path; // without its trailing separator
+    std::once_flag opened;
+    int fd = -1;
+};
+
+struct ScannedFiles::Checks {
+    std::shared_ptr<CheckedFolder> folder;
+    std::vector<std::string> names;
+    std::vector<unsigned char> found; // Found, per name
+    ReadPool::Ticket job;
+
+    void Run() {
+        const int fd = folder->Open();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string& name = names[i];
+            if (IsEditorLockName(name))
+                continue; // passed by before any look at the file
+            if (fd < 0) {
+                const std::string file = folder->path + '/' + name;
+                if (IsExistingFile(file))
+                    found[i] = IsWritableHiddenFile(file, name) ? kWritableHidden : kFile;
+            } else if (IsExistingFileAt(fd, name.c_str())) {
+                found[i] = IsWritableHiddenFileAt(fd, name.c_str()) ? kWritableHidden : kFile;
+            }
+        }
+    }
+};
+
+// One thing the scan meets in order: a folder's start, a step that failed ahead of its turn,
+// or a name.
+struct ScannedFiles::Ahead {
+    enum class Kind { Folder, Failure, Name };
+    Kind kind;
+    AddFolderStep step = AddFolderStep::ReadNames;
+    std::exception_ptr failure;
+    std::shared_ptr<Checks> checks;
+    std::size_t index = 0;
+};
+
+FolderList FolderTree(const std::string& folder, ScanHost& host, const std::string& pattern) {
+    FolderList folders{{folder + '/', {}}};
+    AppendSubFolders(folders, host, pattern);
     return folders;
 }
 
@@ -18,6 +89,8 @@ ScannedFiles::ScannedFiles(const FolderList& folders, std::string pattern, const
                            ScanHost& host, std::size_t batchBytes)
     : folders_(folders), pattern_(std::move(pattern)), step_(step), host_(host),
       batchBytes_(batchBytes) {}
+
+ScannedFiles::~ScannedFiles() = default;
 
 // Yields beyond the walk's own: the listing takes most of a scan's time, and input waits no
 // longer than a frame while it runs.
@@ -29,12 +102,20 @@ bool ScannedFiles::Yield() {
     return !stopped_;
 }
 
+void ScannedFiles::Early(AddFolderStep step, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (...) {
+        ahead_.push_back({Ahead::Kind::Failure, step, std::current_exception(), nullptr, 0});
+    }
+}
+
 bool ScannedFiles::NextBatch() {
     bool more = false;
-    step_(AddFolderStep::ReadNames, [&] {
+    Early(AddFolderStep::ReadNames, [&] {
         if (!names_) {
             names_ = std::make_unique<FolderNames>(
-                folder_, pattern_, batchBytes_, [this] { return host_.Stopped(); },
+                folder_->path, pattern_, batchBytes_, [this] { return host_.Stopped(); },
                 FolderNames::NotUtf8::Given);
         }
         more = names_->Next(batch_);
@@ -47,50 +128,105 @@ bool ScannedFiles::NextBatch() {
     return more;
 }
 
+void ScannedFiles::ReadAhead() {
+    std::shared_ptr<Checks> open;
+    const auto post = [&] {
+        if (open) {
+            open->found.assign(open->names.size(), kNotFile); // here, not in the pool's threads
+            open->job = pool_.Post([checks = open] { checks->Run(); });
+            open.reset();
+        }
+    };
+    while (namesAhead_ < kNamesAhead && !stopped_) {
+        if (nextName_ < batch_.size()) {
+            if (!open) {
+                open = std::make_shared<Checks>();
+                open->folder = folder_;
+            }
+            open->names.emplace_back(batch_[nextName_++]);
+            ahead_.push_back({Ahead::Kind::Name, {}, {}, open, open->names.size() - 1});
+            ++namesAhead_;
+            if (open->names.size() == kNamesPerJob)
+                post();
+            continue;
+        }
+        post();
+        if (names_ && NextBatch())
+            continue;
+        if (nextFolder_ >= folders_.size() || host_.Stopped())
+            break;
+        ahead_.push_back({Ahead::Kind::Folder, {}, {}, nullptr, 0});
+        const FolderListEntry& entry = folders_[nextFolder_++];
+        std::string folder;
+        Early(AddFolderStep::TakeFolder,
+              [&] { folder = entry.path.substr(0, entry.path.size() - 1); });
+        folder_ = std::make_shared<CheckedFolder>(std::move(folder));
+        names_.reset();
+        batch_.Clear();
+        nextName_ = 0;
+        if (entry.read && entry.read->namesWhole) {
+            // Read with the walk: no second reading.
+            Early(AddFolderStep::ReadNames, [&] { batch_ = std::move(entry.read->names); });
+            entry.read->namesWhole = false;
+        } else {
+            NextBatch();
+        }
+    }
+    post();
+}
+
 bool ScannedFiles::Next(std::string& path) {
     while (!stopped_) {
-        if (nextName_ < batch_.size()) {
-            if (!Yield()) {
+        if (namesAhead_ < kNamesAhead / 2)
+            ReadAhead();
+        if (ahead_.empty())
+            return false;
+        const Ahead item = std::move(ahead_.front());
+        ahead_.pop_front();
+        switch (item.kind) {
+        case Ahead::Kind::Folder:
+            if (!Yield())
                 return false;
-            }
-            const std::string name(batch_[nextName_++]);
-            bool skip = false;
-            step_(AddFolderStep::CheckLockName, [&] { skip = IsEditorLockName(name); });
-            if (skip) {
-                continue;
-            }
-            std::string file;
-            step_(AddFolderStep::JoinName, [&] { file = folder_ + '/' + name; });
-            bool taken = false;
-            step_(AddFolderStep::AddFiles, [&] {
-                if (!IsExistingFile(file) || IsWritableHiddenFile(file, name)) {
-                    return;
-                }
-                // Paths are held as text, so such a name cannot be listed; it is named instead.
-                if (!IsValidUtf8(name)) {
-                    host_.LeftOut({LeftOutReason::FileNameNotUtf8, FixPathSlashes(file)});
-                    return;
-                }
-                path = FixPathSlashes(file);
-                taken = true;
-            });
-            if (taken) {
-                return true;
-            }
             continue;
-        }
-        if (names_ && NextBatch()) {
+        case Ahead::Kind::Failure:
+            step_(item.step, [&] { std::rethrow_exception(item.failure); });
             continue;
+        case Ahead::Kind::Name:
+            break;
         }
-        if (nextFolder_ >= folders_.size() || !Yield()) {
+        --namesAhead_;
+        if (!Yield()) {
             return false;
         }
-        const FolderListEntry& entry = folders_[nextFolder_++];
-        folder_.clear();
-        step_(AddFolderStep::TakeFolder,
-              [&] { folder_ = entry.path.substr(0, entry.path.size() - 1); });
-        names_.reset();
-        NextBatch();
+        const Checks& checks = *item.checks;
+        const std::string& name = checks.names[item.index];
+        bool skip = false;
+        step_(AddFolderStep::CheckLockName, [&] { skip = IsEditorLockName(name); });
+        if (skip) {
+            continue;
+        }
+        if (!AwaitRead(pool_, checks.job, [this] { return host_.Stopped(); })) {
+            stopped_ = true;
+            return false;
+        }
+        std::string file;
+        step_(AddFolderStep::JoinName, [&] { file = checks.folder->path + '/' + name; });
+        bool taken = false;
+        step_(AddFolderStep::AddFiles, [&] {
+            if (checks.found[item.index] != kFile) {
+                return;
+            }
+            // Paths are held as text, so such a name cannot be listed; it is named instead.
+            if (!IsValidUtf8(name)) {
+                host_.LeftOut({LeftOutReason::FileNameNotUtf8, FixPathSlashes(file)});
+                return;
+            }
+            path = FixPathSlashes(file);
+            taken = true;
+        });
+        if (taken) {
+            return true;
+        }
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #include "shared/Utf8.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,12 @@ bool IsWritableHiddenFile(const std::string& path, std::string_view name) {
     struct stat own {};
     return IsHiddenName(name) && ::lstat(path.c_str(), &own) == 0 && S_ISREG(own.st_mode) &&
            ::access(path.c_str(), W_OK) == 0;
+}
+
+bool IsWritableHiddenFileAt(int folder, const char* name) {
+    struct stat own {};
+    return IsHiddenName(name) && ::fstatat(folder, name, &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(own.st_mode) && ::faccessat(folder, name, W_OK, 0) == 0;
 }
 
 bool IsRootFolder(std::string_view path) {

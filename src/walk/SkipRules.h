@@ -49,6 +49,9 @@ bool IsEditorLockName(std::string_view name);
 // link. One that may not be written, or a link to one, is listed.
 bool IsWritableHiddenFile(const std::string& path, std::string_view name);
 
+// IsWritableHiddenFile for `name` in the folder open as `folder` (a descriptor).
+bool IsWritableHiddenFileAt(int folder, const char* name);
+
 // Folders
 
 // True when the path is the root folder (separators only); it is always searched.

@@ -4,10 +4,14 @@
 #include "platform/posix/FileSystemKind.h"
 #include "platform/posix/SubFolders.h"
 #include "shared/ErrorLocations.h"
+#include "walk/FolderListing.h"
+#include "walk/FolderRead.h"
+#include "walk/ReadPool.h"
 #include "walk/ScanSteps.h"
 #include "walk/SkipRules.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 
 namespace fennaway {
@@ -24,9 +28,14 @@ std::string Description(std::exception_ptr failure) {
     }
 }
 
+// Names the walk's folders may hold for the listing at once; the folders beyond are read again.
+constexpr std::size_t kHeldNamesBudget = 16 * 1024 * 1024;
+
 class Walk {
 public:
-    explicit Walk(ScanHost& host) : host_(host) {}
+    Walk(ScanHost& host, std::string pattern, std::size_t batchBytes)
+        : host_(host), pattern_(std::move(pattern)),
+          batchBytes_(batchBytes == 0 ? FolderNames::kBatchBytes : batchBytes) {}
 
     // The folders on the way down to the entries count as searched, so a link back up to one
     // of them is cut before its target is met; an entry on a kernel file system leaves the list.
@@ -48,6 +57,8 @@ public:
                 ++i;
             }
         }
+        for (FolderListEntry& entry : folderList)
+            ReadAhead(entry);
     }
 
     void Run(FolderList& folderList) {
@@ -69,10 +80,12 @@ public:
                 return;
             }
             Guarded([&] {
-                if (!At(SubFolderStep::CheckFoundFolder, [&] { return IsFolder(folder.path); }) ||
+                // Asked again at each level on the way up, with the answers read once.
+                const FolderRead* read = Await(folder);
+                if (read == nullptr ||
+                    !At(SubFolderStep::CheckFoundFolder, [&] { return read->isFolder; }) ||
                     !At(SubFolderStep::YieldBeforeFound, [&] { return Yield(); }) ||
-                    At(SubFolderStep::CheckFoundTrash,
-                       [&] { return IsWritableTrashFolder(folder.path); })) {
+                    At(SubFolderStep::CheckFoundTrash, [&] { return read->writableTrash; })) {
                     return false;
                 }
                 At(SubFolderStep::KeepFoundFolder,
@@ -107,18 +120,61 @@ private:
         return !stopped_;
     }
 
+    // Has `entry` read by the pool as soon as it is known, so that many folders wait for their
+    // answers at once.
+    void ReadAhead(FolderListEntry& entry) {
+        auto read = std::make_shared<FolderRead>();
+        read->job = pool_.Post([read, path = entry.path, this] {
+            ReadFolder(*read, path, pattern_, batchBytes_, heldBytes_, kHeldNamesBudget);
+        });
+        entry.read = std::move(read);
+    }
+
+    // The answers read for `entry`; none once the host says to stop.
+    FolderRead* Await(const FolderListEntry& entry) {
+        if (!entry.read || stopped_)
+            return nullptr;
+        if (!AwaitRead(pool_, entry.read->job, [this] { return host_.Stopped(); })) {
+            stopped_ = true;
+            return nullptr;
+        }
+        return entry.read.get();
+    }
+
+    // A failure met while reading is reported at the step that met it, as if it ran here.
+    static void RethrowAt(const FolderRead& read, SubFolderStep step) {
+        if (read.failure && read.failedAt == step)
+            std::rethrow_exception(read.failure);
+    }
+
     // Searches folderList[i]; true when the entry was removed from the list.
     bool SearchEntry(FolderList& folderList, std::size_t i, FolderList& found) {
         const FolderListEntry entry = folderList[i];
         const std::string& folder = entry.path;
-        if (!At(SubFolderStep::CheckFolder, [&] { return IsFolder(folder); }) ||
-            At(SubFolderStep::CheckLength, [&] { return IsAtPathLimit(folder); }) ||
+        FolderRead* read = Await(entry);
+        if (read == nullptr) {
+            return false;
+        }
+        if (!At(SubFolderStep::CheckFolder,
+                [&] {
+                    RethrowAt(*read, SubFolderStep::CheckFolder);
+                    return read->isFolder;
+                }) ||
+            At(SubFolderStep::CheckLength,
+               [&] {
+                   RethrowAt(*read, SubFolderStep::CheckLength);
+                   return IsAtPathLimit(folder, read->listing);
+               }) ||
             !At(SubFolderStep::YieldBeforeFolder, [&] { return Yield(); }) ||
-            At(SubFolderStep::CheckTrash, [&] { return IsWritableTrashFolder(folder); })) {
+            At(SubFolderStep::CheckTrash, [&] {
+                RethrowAt(*read, SubFolderStep::CheckTrash);
+                return read->writableTrash;
+            })) {
             return false;
         }
         const SubFolderListing listing = At(SubFolderStep::ListSubFolders, [&] {
-            SubFolderListing listed = ListSubFolders(folder);
+            RethrowAt(*read, SubFolderStep::ListSubFolders);
+            SubFolderListing listed = std::move(read->listing);
             searched_.Insert(listed.self);
             return listed;
         });
@@ -138,7 +194,10 @@ private:
             if (skipped) {
                 continue;
             }
-            At(SubFolderStep::AddSubFolder, [&] { found.push_back({folder + sub.name + '/'}); });
+            At(SubFolderStep::AddSubFolder, [&] {
+                found.push_back({folder + sub.name + '/', {}});
+                ReadAhead(found.back());
+            });
         }
         if (listing.failure != ListingFailure::None) {
             host_.LeftOut({LeftOutReason::FolderNotReadable, folder, listing.error});
@@ -160,11 +219,10 @@ private:
 
     // A folder this long is not searched; it is named as left out only when that loses
     // something, which takes a listing, on this rare path alone.
-    bool IsAtPathLimit(const std::string& folder) {
+    bool IsAtPathLimit(const std::string& folder, const SubFolderListing& listing) {
         if (!IsTooLongToSearch(folder)) {
             return false;
         }
-        const SubFolderListing listing = ListSubFolders(folder);
         if (listing.failure != ListingFailure::None) {
             host_.LeftOut({LeftOutReason::FolderNotReadable, folder, listing.error});
         } else if (!listing.folders.empty()) {
@@ -174,15 +232,20 @@ private:
     }
 
     ScanHost& host_;
+    const std::string pattern_;
+    const std::size_t batchBytes_;
     SubFolderStep step_ = SubFolderStep::Start;
     bool stopped_ = false;
     SearchedFolders searched_;
+    std::atomic<std::size_t> heldBytes_{0};
+    ReadPool pool_; // last: its threads end before what they read into
 };
 
 } // namespace
 
-void AppendSubFolders(FolderList& folderList, ScanHost& host) {
-    Walk walk(host);
+void AppendSubFolders(FolderList& folderList, ScanHost& host, const std::string& pattern,
+                      std::size_t batchBytes) {
+    Walk walk(host, pattern, batchBytes);
     walk.Begin(folderList);
     walk.Run(folderList);
 }

@@ -56,7 +56,7 @@ public:
 // The rows a scan of `folder` gives for `pattern`, as the window appends them.
 QStringList Scan(const QString& folder, const QString& pattern, RecordingHost& host) {
     QStringList rows;
-    const FolderList folders = FolderTree(folder.toStdString(), host);
+    const FolderList folders = FolderTree(folder.toStdString(), host, pattern.toStdString());
     ForEachScannedFile(
         folders, pattern.toStdString(),
         [](AddFolderStep, const std::function<void()>& body) { body(); }, host,

@@ -123,6 +123,11 @@ bool IsExistingFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+bool IsExistingFileAt(int folder, const char* name) {
+    struct stat info {};
+    return *name != '\0' && ::fstatat(folder, name, &info, 0) == 0 && !S_ISDIR(info.st_mode);
+}
+
 bool IsHiddenName(std::string_view name) {
     return name.size() > 1 && name[0] == '.' && name != "..";
 }

@@ -24,6 +24,10 @@ int FileAttributes(const std::string& path);
 // True when the path opens for attribute access as an existing file (not a folder).
 bool IsExistingFile(const std::string& path);
 
+// IsExistingFile for `name` in the folder open as `folder` (a descriptor, O_PATH will do): one
+// request where a share looks up every folder of a path again.
+bool IsExistingFileAt(int folder, const char* name);
+
 // True when a file or folder of this name has the hidden bit (2): the name begins with ".".
 bool IsHiddenName(std::string_view name);
 

@@ -39,7 +39,8 @@ FolderIdentity IdentityOf(const struct stat& info) {
 
 } // namespace
 
-SubFolderListing ListSubFolders(const std::string& folder) {
+SubFolderListing ListSubFolders(const std::string& folder,
+                                const std::function<void(std::string_view name)>& fileName) {
     SubFolderListing listing;
     if (const auto& hook = Hook()) {
         listing.failure = hook(folder);
@@ -74,6 +75,9 @@ SubFolderListing ListSubFolders(const std::string& folder) {
         const std::string_view name(entry->d_name);
         if (name == "." || name == "..") {
             continue;
+        }
+        if (fileName && entry->d_type != DT_DIR) {
+            fileName(name);
         }
         // Only names that may be folders are examined; links are followed, automount points
         // are not mounted.

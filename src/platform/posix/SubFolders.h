@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fennaway {
@@ -31,8 +32,11 @@ struct SubFolderListing {
 
 // The entries of `folder` that are folders once links are followed ("." and ".." left out).
 // Folders on the kernel's own file systems (proc, sysfs, ...) and automount points are left
-// out: a scan never enters them.
-SubFolderListing ListSubFolders(const std::string& folder);
+// out: a scan never enters them. Every other name that may be a file (not a folder by its
+// entry's type) is passed to `fileName`, in the directory's order, so that one reading of the
+// folder serves its files too.
+SubFolderListing ListSubFolders(const std::string& folder,
+                                const std::function<void(std::string_view name)>& fileName = {});
 
 // The folders on the real path of `folder` (links resolved), from the root folder down to
 // `folder` itself; none when it cannot be resolved.

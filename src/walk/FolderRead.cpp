@@ -1,0 +1,50 @@
+#include "walk/FolderRead.h"
+
+#include "platform/posix/FileAttributes.h"
+#include "walk/FolderListing.h"
+#include "walk/SkipRules.h"
+
+namespace fennaway {
+
+void ReadFolder(FolderRead& read, const std::string& folder, const std::string& pattern,
+                std::size_t batchBytes, std::atomic<std::size_t>& heldBytes,
+                std::size_t heldBudget) {
+    SubFolderStep step = SubFolderStep::CheckFolder;
+    try {
+        read.isFolder = IsFolder(folder);
+        if (!read.isFolder)
+            return;
+        step = SubFolderStep::CheckTrash;
+        read.writableTrash = IsWritableTrashFolder(folder);
+        // A folder too long to search is listed all the same, to tell whether that loses
+        // anything.
+        const bool tooLong = IsTooLongToSearch(folder);
+        if (read.writableTrash && !tooLong)
+            return;
+        step = tooLong ? SubFolderStep::CheckLength : SubFolderStep::ListSubFolders;
+        if (pattern.empty()) {
+            read.listing = ListSubFolders(folder);
+            return;
+        }
+        PackedNames names;
+        NameBatch batch(names, pattern, batchBytes);
+        batch.WholeOnly(); // a larger folder is read again per batch, holding no more
+        read.listing = ListSubFolders(folder, [&](std::string_view name) { batch.Offer(name); });
+        // A listing that failed part way may have missed names: the listing reads it again.
+        if (read.listing.failure != ListingFailure::None || batch.Finish())
+            return;
+        names.ShrinkToFit();
+        const std::size_t bytes = names.Bytes();
+        if (heldBytes.fetch_add(bytes) + bytes > heldBudget) {
+            heldBytes.fetch_sub(bytes);
+            return;
+        }
+        read.names = std::move(names);
+        read.namesWhole = true;
+    } catch (...) {
+        read.failure = std::current_exception();
+        read.failedAt = step;
+    }
+}
+
+} // namespace fennaway

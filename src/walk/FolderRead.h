@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/posix/SubFolders.h"
+#include "walk/PackedNames.h"
+#include "walk/ReadPool.h"
+#include "walk/ScanSteps.h"
+
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <string>
+
+namespace fennaway {
+
+// What a reading thread learnt of one folder of the walk, for the thread that applies the
+// walk's rules in order: the answers to the walk's questions about it, its sub-folders, and its
+// file names when they fit in one batch, so that the listing need not read it again.
+struct FolderRead {
+    ReadPool::Ticket job; // done once the rest is filled in
+    bool isFolder = false;
+    bool writableTrash = false;
+    SubFolderListing listing; // read when the folder is searched, or too long to search
+    PackedNames names;        // the first batch of FolderNames, NotUtf8::Given
+    bool namesWhole = false;  // `names` are all of the folder's names for the pattern
+    std::exception_ptr failure;
+    SubFolderStep failedAt = SubFolderStep::Start;
+};
+
+// Reads `folder` (ending with its separator) into `read`. With a pattern, the file names that
+// match it are kept when they fit in `batchBytes` and in what `heldBytes` leaves of
+// `heldBudget`, the names all the folders of a walk may hold at once.
+void ReadFolder(FolderRead& read, const std::string& folder, const std::string& pattern,
+                std::size_t batchBytes, std::atomic<std::size_t>& heldBytes,
+                std::size_t heldBudget);
+
+} // namespace fennaway
