@@ -34,8 +34,8 @@ test_packages=(
   debhelper lintian devscripts
   # every locale, and the sources localedef makes new ones from
   locales locales-all
-  # the slow file system the storage benchmarks mount
-  libfuse3-dev fuse3 pkg-config
+  # the share model the storage benchmarks and the hung-share scenario mount; fd beside find
+  libfuse3-dev fuse3 pkg-config fd-find
   # peak memory in the benchmarks
   time
 )
