@@ -23,9 +23,9 @@ ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-asan" --output-on-fail
 
 echo "== thread sanitizer: the command's threads and the window's"
 # The command's threads: test_cli's own tests (ReadInOrder), and fennaway-extract run by its -j
-# black-box tests (the -j readers with the exif.ini watch they drain on the clock). The
-# window's: the read-ahead's workers under the run (test_extract) and the folder scan's thread
-# (test_filelist, which drives it directly; the window's own scan tests would add a build of
+# black-box tests (the -j readers with the exif.ini watch they drain on the clock, and -r's
+# folder readers). The window's: the read-ahead's workers under the run (test_extract) and the
+# folder scan's thread and its readers (test_filelist, which drives it directly, and test_walk; the window's own scan tests would add a build of
 # every window test for the same thread). Qt is not built for it: its
 # libraries are suppressed (tests/tsan.supp). The window's tests start the command, hence
 # die_after_fork=0.
@@ -34,13 +34,14 @@ cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
 # Set before the build: the window's assets are drawn by a generator built with it.
 export TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 suppressions=$root/tests/tsan.supp"
 cmake --build "$root/build-tsan" -j "$jobs" \
-  --target test_cli fennaway-extract test_extract test_filelist
+  --target test_cli fennaway-extract test_extract test_filelist test_walk
 "$root/build-tsan/bin/test_cli" --gtest_filter='-ExtractCli.*'
-"$root/build-tsan/bin/test_cli" --gtest_filter='ExtractCli.Jobs*:ExtractCli.GnuOptionForms'
+"$root/build-tsan/bin/test_cli" --gtest_filter='ExtractCli.Jobs*:ExtractCli.GnuOptionForms:ExtractCli.Recursive*'
 QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: "$root/build-tsan/bin/test_extract" \
   --gtest_filter='ExtractionRunTest.*:ReadAhead*'
 QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: "$root/build-tsan/bin/test_filelist" \
-  --gtest_filter='ScanThreadTest.*'
+  --gtest_filter='ScanThreadTest.*:ScanOrderTest.*'
+"$root/build-tsan/bin/test_walk"
 unset TSAN_OPTIONS
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
