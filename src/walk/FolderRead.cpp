@@ -4,7 +4,36 @@
 #include "walk/FolderListing.h"
 #include "walk/SkipRules.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace fennaway {
+
+CheckedFolder::~CheckedFolder() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+int CheckedFolder::Open() {
+    std::call_once(opened_, [this] {
+        fd_ = path.empty() ? -1 : ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    });
+    return fd_;
+}
+
+NameCheck CheckedFolder::Check(const std::string& name) {
+    if (IsEditorLockName(name))
+        return kNotFile;
+    const int fd = Open();
+    if (fd < 0) {
+        const std::string file = path + '/' + name;
+        if (IsExistingFile(file))
+            return IsWritableHiddenFile(file, name) ? kWritableHidden : kFile;
+    } else if (IsExistingFileAt(fd, name.c_str())) {
+        return IsWritableHiddenFileAt(fd, name.c_str()) ? kWritableHidden : kFile;
+    }
+    return kNotFile;
+}
 
 void ReadFolder(FolderRead& read, const std::string& folder, const std::string& pattern,
                 std::size_t batchBytes, std::atomic<std::size_t>& heldBytes,

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cstddef>
 #include <exception>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace fennaway {
 
@@ -22,8 +24,34 @@ struct FolderRead {
     SubFolderListing listing; // read when the folder is searched, or too long to search
     PackedNames names;        // the first batch of FolderNames, NotUtf8::Given
     bool namesWhole = false;  // `names` are all of the folder's names for the pattern
+    // What the attribute check of each of `names` found (NameCheck), checked by `checks` while
+    // the walk goes on; complete once every one of them is done.
+    std::vector<unsigned char> found;
+    std::vector<ReadPool::Ticket> checks;
     std::exception_ptr failure;
     SubFolderStep failedAt = SubFolderStep::Start;
+};
+
+// What an attribute check found of a name in a folder.
+enum NameCheck : unsigned char { kNotFile = 0, kFile = 1, kWritableHidden = 2 };
+
+// A folder whose names are checked, opened once so that a check looks up the name alone.
+class CheckedFolder {
+public:
+    explicit CheckedFolder(std::string folder) : path(std::move(folder)) {}
+    ~CheckedFolder();
+    CheckedFolder(const CheckedFolder&) = delete;
+    CheckedFolder& operator=(const CheckedFolder&) = delete;
+    // Checks `name` (an editor's lock is passed by before any look at the file).
+    NameCheck Check(const std::string& name);
+
+    const std::string path; // without its trailing separator
+
+private:
+    int Open();
+
+    std::once_flag opened_;
+    int fd_ = -1;
 };
 
 // Reads `folder` (ending with its separator) into `read`. With a pattern, the file names that

@@ -7,9 +7,7 @@
 #include "walk/FolderRead.h"
 #include "walk/SkipRules.h"
 
-#include <fcntl.h>
-#include <mutex>
-#include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 namespace fennaway {
@@ -22,49 +20,17 @@ namespace {
 constexpr std::size_t kNamesAhead = 1024;
 constexpr std::size_t kNamesPerJob = 8;
 
-enum Found : unsigned char { kNotFile = 0, kFile = 1, kWritableHidden = 2 };
-
 } // namespace
-
-// A folder whose names are checked, opened once so that a check looks up the name alone.
-struct ScannedFiles::CheckedFolder {
-    explicit CheckedFolder(std::string folder) : path(std::move(folder)) {}
-    ~CheckedFolder() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int Open() {
-        std::call_once(opened, [this] {
-            fd = path.empty() ? -1 : ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        });
-        return fd;
-    }
-
-    const std::string path; // without its trailing separator
-    std::once_flag opened;
-    int fd = -1;
-};
 
 struct ScannedFiles::Checks {
     std::shared_ptr<CheckedFolder> folder;
     std::vector<std::string> names;
-    std::vector<unsigned char> found; // Found, per name
-    ReadPool::Ticket job;
+    std::vector<unsigned char> found; // NameCheck, per name
+    ReadPool::Ticket job;             // none when `found` came checked with the walk
 
     void Run() {
-        const int fd = folder->Open();
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const std::string& name = names[i];
-            if (IsEditorLockName(name))
-                continue; // passed by before any look at the file
-            if (fd < 0) {
-                const std::string file = folder->path + '/' + name;
-                if (IsExistingFile(file))
-                    found[i] = IsWritableHiddenFile(file, name) ? kWritableHidden : kFile;
-            } else if (IsExistingFileAt(fd, name.c_str())) {
-                found[i] = IsWritableHiddenFileAt(fd, name.c_str()) ? kWritableHidden : kFile;
-            }
-        }
+        for (std::size_t i = 0; i < names.size(); ++i)
+            found[i] = folder->Check(names[i]);
     }
 };
 
@@ -132,8 +98,10 @@ void ScannedFiles::ReadAhead() {
     std::shared_ptr<Checks> open;
     const auto post = [&] {
         if (open) {
-            open->found.assign(open->names.size(), kNotFile); // here, not in the pool's threads
-            open->job = pool_.Post([checks = open] { checks->Run(); });
+            if (open->found.size() != open->names.size()) {
+                open->found.assign(open->names.size(), kNotFile); // here, not in the pool's threads
+                open->job = pool_.Post([checks = open] { checks->Run(); });
+            }
             open.reset();
         }
     };
@@ -143,6 +111,8 @@ void ScannedFiles::ReadAhead() {
                 open = std::make_shared<Checks>();
                 open->folder = folder_;
             }
+            if (!checked_.empty())
+                open->found.push_back(checked_[nextName_]);
             open->names.emplace_back(batch_[nextName_++]);
             ahead_.push_back({Ahead::Kind::Name, {}, {}, open, open->names.size() - 1});
             ++namesAhead_;
@@ -163,10 +133,17 @@ void ScannedFiles::ReadAhead() {
         folder_ = std::make_shared<CheckedFolder>(std::move(folder));
         names_.reset();
         batch_.Clear();
+        checked_.clear();
         nextName_ = 0;
         if (entry.read && entry.read->namesWhole) {
-            // Read with the walk: no second reading.
-            Early(AddFolderStep::ReadNames, [&] { batch_ = std::move(entry.read->names); });
+            // Read with the walk: no second reading, and no second check where it checked them.
+            Early(AddFolderStep::ReadNames, [&] {
+                batch_ = std::move(entry.read->names);
+                if (entry.read->found.size() == batch_.size() &&
+                    std::all_of(entry.read->checks.begin(), entry.read->checks.end(),
+                                [](const ReadPool::Ticket& job) { return job->Done(); }))
+                    checked_ = std::move(entry.read->found);
+            });
             entry.read->namesWhole = false;
         } else {
             NextBatch();
@@ -205,7 +182,7 @@ bool ScannedFiles::Next(std::string& path) {
         if (skip) {
             continue;
         }
-        if (!AwaitRead(pool_, checks.job, [this] { return host_.Stopped(); })) {
+        if (checks.job && !AwaitRead(pool_, checks.job, [this] { return host_.Stopped(); })) {
             stopped_ = true;
             return false;
         }

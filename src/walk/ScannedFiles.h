@@ -10,8 +10,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fennaway {
+
+class CheckedFolder;
 
 // Runs one step of the caller's operation; the caller decides what a failure does.
 using StepRunner = std::function<void(AddFolderStep step, const std::function<void()>& body)>;
@@ -39,7 +42,6 @@ public:
     bool Next(std::string& path);
 
 private:
-    struct CheckedFolder;
     struct Checks;
     struct Ahead;
 
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<FolderNames> names_;
     PackedNames batch_;
     std::size_t nextName_ = 0;
+    std::vector<unsigned char> checked_; // NameCheck per name of `batch_`, when the walk checked them
     std::deque<Ahead> ahead_;
     std::size_t namesAhead_ = 0;
     bool stopped_ = false;

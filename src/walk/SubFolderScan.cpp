@@ -30,6 +30,11 @@ std::string Description(std::exception_ptr failure) {
 
 // Names the walk's folders may hold for the listing at once; the folders beyond are read again.
 constexpr std::size_t kHeldNamesBudget = 16 * 1024 * 1024;
+// Names of the walk's folders whose attribute checks it runs beside its reads, so that on a
+// share they wait with the listings rather than after the walk; the rest are checked by the
+// listing. How many one job checks: a job per name costs a local scan more than its check.
+constexpr std::size_t kCheckedNamesBudget = 64 * 1024;
+constexpr std::size_t kNamesPerCheck = 8;
 
 class Walk {
 public:
@@ -95,6 +100,21 @@ public:
         }
     }
 
+    // Waits for the checks of the listed folders' names, so that they outlive the pool; false
+    // once the host says to stop.
+    void AwaitChecks(const FolderList& folderList) {
+        for (const FolderListEntry& entry : folderList) {
+            if (!entry.read)
+                continue;
+            for (const ReadPool::Ticket& job : entry.read->checks) {
+                if (stopped_ || !AwaitRead(pool_, job, [this] { return host_.Stopped(); })) {
+                    stopped_ = true;
+                    return;
+                }
+            }
+        }
+    }
+
 private:
     // Runs one piece of the walk; a failure is reported with the step that was running and
     // the walk goes on with the next entry.
@@ -126,8 +146,29 @@ private:
         auto read = std::make_shared<FolderRead>();
         read->job = pool_.Post([read, path = entry.path, this] {
             ReadFolder(*read, path, pattern_, batchBytes_, heldBytes_, kHeldNamesBudget);
+            if (read->namesWhole)
+                CheckNames(read, path);
         });
         entry.read = std::move(read);
+    }
+
+    // Has the pool check the names kept of a folder, a few to a job; run in the job that read
+    // them, before the walk may look at `read`.
+    void CheckNames(const std::shared_ptr<FolderRead>& read, const std::string& path) {
+        const std::size_t count = read->names.size();
+        if (count == 0 || checkedNames_.fetch_add(count) + count > kCheckedNamesBudget)
+            return;
+        auto folder = std::make_shared<CheckedFolder>(path.substr(0, path.size() - 1));
+        read->found.assign(count, kNotFile);
+        for (std::size_t first = 0; first < count; first += kNamesPerCheck) {
+            const std::size_t last = std::min(count, first + kNamesPerCheck);
+            // The job holds `read`, whose tickets hold the job: the pool lets go of the work
+            // once it ran or was dropped.
+            read->checks.push_back(pool_.Post([read, folder, first, last] {
+                for (std::size_t i = first; i < last; ++i)
+                    read->found[i] = folder->Check(std::string(read->names[i]));
+            }));
+        }
     }
 
     // The answers read for `entry`; none once the host says to stop.
@@ -238,6 +279,7 @@ private:
     bool stopped_ = false;
     SearchedFolders searched_;
     std::atomic<std::size_t> heldBytes_{0};
+    std::atomic<std::size_t> checkedNames_{0};
     ReadPool pool_; // last: its threads end before what they read into
 };
 
@@ -248,6 +290,7 @@ void AppendSubFolders(FolderList& folderList, ScanHost& host, const std::string&
     Walk walk(host, pattern, batchBytes);
     walk.Begin(folderList);
     walk.Run(folderList);
+    walk.AwaitChecks(folderList);
 }
 
 } // namespace fennaway
