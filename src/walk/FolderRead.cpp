@@ -37,10 +37,10 @@ NameCheck CheckedFolder::Check(const std::string& name) {
 
 void ReadFolder(FolderRead& read, const std::string& folder, const std::string& pattern,
                 std::size_t batchBytes, std::atomic<std::size_t>& heldBytes,
-                std::size_t heldBudget) {
+                std::size_t heldBudget, bool examined) {
     SubFolderStep step = SubFolderStep::CheckFolder;
     try {
-        read.isFolder = IsFolder(folder);
+        read.isFolder = examined || IsFolder(folder);
         if (!read.isFolder)
             return;
         step = SubFolderStep::CheckTrash;
@@ -51,14 +51,16 @@ void ReadFolder(FolderRead& read, const std::string& folder, const std::string& 
         if (read.writableTrash && !tooLong)
             return;
         step = tooLong ? SubFolderStep::CheckLength : SubFolderStep::ListSubFolders;
+        // A folder too long to search tells from its examined sub-folders whether it loses any.
         if (pattern.empty()) {
-            read.listing = ListSubFolders(folder);
+            read.listing = ListSubFolders(folder, {}, tooLong);
             return;
         }
         PackedNames names;
         NameBatch batch(names, pattern, batchBytes);
         batch.WholeOnly(); // a larger folder is read again per batch, holding no more
-        read.listing = ListSubFolders(folder, [&](std::string_view name) { batch.Offer(name); });
+        read.listing = ListSubFolders(
+            folder, [&](std::string_view name) { batch.Offer(name); }, tooLong);
         // A listing that failed part way may have missed names: the listing reads it again.
         if (read.listing.failure != ListingFailure::None || batch.Finish())
             return;

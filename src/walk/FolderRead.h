@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,7 +22,13 @@ struct FolderRead {
     ReadPool::Ticket job; // done once the rest is filled in
     bool isFolder = false;
     bool writableTrash = false;
-    SubFolderListing listing; // read when the folder is searched, or too long to search
+    // Read when the folder is searched (its sub-folders unexamined: see `subFolders`), or too
+    // long to search (examined).
+    SubFolderListing listing;
+    // The reads of the names of `listing.folders`, one each, which begin by examining the name
+    // (ExamineSubFolder: `isFolder` and `identity`); so many wait at once.
+    std::vector<std::shared_ptr<FolderRead>> subFolders;
+    FolderIdentity identity; // of a sub-folder, from its examination
     PackedNames names;        // the first batch of FolderNames, NotUtf8::Given
     bool namesWhole = false;  // `names` are all of the folder's names for the pattern
     // What the attribute check of each of `names` found (NameCheck), checked by `checks` while
@@ -57,8 +64,10 @@ private:
 // Reads `folder` (ending with its separator) into `read`. With a pattern, the file names that
 // match it are kept when they fit in `batchBytes` and in what `heldBytes` leaves of
 // `heldBudget`, the names all the folders of a walk may hold at once.
+// `read.isFolder` is taken as known when `examined` (the read of a sub-folder that passed
+// ExamineSubFolder).
 void ReadFolder(FolderRead& read, const std::string& folder, const std::string& pattern,
                 std::size_t batchBytes, std::atomic<std::size_t>& heldBytes,
-                std::size_t heldBudget);
+                std::size_t heldBudget, bool examined = false);
 
 } // namespace fennaway

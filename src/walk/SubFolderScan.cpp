@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <optional>
 
 namespace fennaway {
 
@@ -142,14 +143,34 @@ private:
 
     // Has `entry` read by the pool as soon as it is known, so that many folders wait for their
     // answers at once.
-    void ReadAhead(FolderListEntry& entry) {
+    void ReadAhead(FolderListEntry& entry) { entry.read = StartRead(entry.path); }
+
+    // A read of `path`; of a sub-folder of a folder on `parentDevice`, it begins by examining
+    // it, and goes no further for a name the walk passes by.
+    std::shared_ptr<FolderRead> StartRead(std::string path,
+                                          std::optional<std::uint64_t> parentDevice = {},
+                                          bool examineOnly = false) {
         auto read = std::make_shared<FolderRead>();
-        read->job = pool_.Post([read, path = entry.path, this] {
-            ReadFolder(*read, path, pattern_, batchBytes_, heldBytes_, kHeldNamesBudget);
+        read->job = pool_.Post([read, path = std::move(path), parentDevice, examineOnly, this] {
+            if (parentDevice) {
+                read->isFolder = ExamineSubFolder(path.substr(0, path.size() - 1), *parentDevice,
+                                                  read->identity);
+                if (!read->isFolder || examineOnly)
+                    return;
+            }
+            ReadFolder(*read, path, pattern_, batchBytes_, heldBytes_, kHeldNamesBudget,
+                       parentDevice.has_value());
             if (read->namesWhole)
                 CheckNames(read, path);
+            if (!read->isFolder || IsTooLongToSearch(path))
+                return;
+            for (const SubFolder& sub : read->listing.folders) {
+                read->subFolders.push_back(StartRead(path + sub.name + '/',
+                                                     read->listing.self.device,
+                                                     IsSkippedFolderName(sub.name)));
+            }
         });
-        entry.read = std::move(read);
+        return read;
     }
 
     // Has the pool check the names kept of a folder, a few to a job; run in the job that read
@@ -172,14 +193,15 @@ private:
     }
 
     // The answers read for `entry`; none once the host says to stop.
-    FolderRead* Await(const FolderListEntry& entry) {
-        if (!entry.read || stopped_)
+    FolderRead* Await(const FolderListEntry& entry) { return Await(entry.read); }
+    FolderRead* Await(const std::shared_ptr<FolderRead>& read) {
+        if (!read || stopped_)
             return nullptr;
-        if (!AwaitRead(pool_, entry.read->job, [this] { return host_.Stopped(); })) {
+        if (!AwaitRead(pool_, read->job, [this] { return host_.Stopped(); })) {
             stopped_ = true;
             return nullptr;
         }
-        return entry.read.get();
+        return read.get();
     }
 
     // A failure met while reading is reported at the step that met it, as if it ran here.
@@ -219,7 +241,21 @@ private:
             searched_.Insert(listed.self);
             return listed;
         });
-        for (const SubFolder& sub : listing.folders) {
+        const std::vector<std::shared_ptr<FolderRead>> subReads = std::move(read->subFolders);
+        for (std::size_t k = 0; k < listing.folders.size(); ++k) {
+            SubFolder sub = listing.folders[k];
+            // Only names that lead to folders are sub-folders.
+            std::shared_ptr<FolderRead> subRead = k < subReads.size() ? subReads[k] : nullptr;
+            if (subRead) {
+                const FolderRead* examined = Await(subRead);
+                if (examined == nullptr)
+                    return false;
+                if (!examined->isFolder)
+                    continue;
+                sub.identity = examined->identity;
+            } else if (!ExamineSubFolder(folder + sub.name, listing.self.device, sub.identity)) {
+                continue;
+            }
             if (!At(SubFolderStep::YieldBeforeSubFolder, [&] { return Yield(); })) {
                 return false;
             }
@@ -236,8 +272,9 @@ private:
                 continue;
             }
             At(SubFolderStep::AddSubFolder, [&] {
-                found.push_back({folder + sub.name + '/', {}});
-                ReadAhead(found.back());
+                found.push_back({folder + sub.name + '/', std::move(subRead)});
+                if (!found.back().read)
+                    ReadAhead(found.back());
             });
         }
         if (listing.failure != ListingFailure::None) {

@@ -40,7 +40,8 @@ FolderIdentity IdentityOf(const struct stat& info) {
 } // namespace
 
 SubFolderListing ListSubFolders(const std::string& folder,
-                                const std::function<void(std::string_view name)>& fileName) {
+                                const std::function<void(std::string_view name)>& fileName,
+                                bool examine) {
     SubFolderListing listing;
     if (const auto& hook = Hook()) {
         listing.failure = hook(folder);
@@ -84,6 +85,10 @@ SubFolderListing ListSubFolders(const std::string& folder,
         if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
             continue;
         }
+        if (!examine) {
+            listing.folders.push_back({std::string(name), {}});
+            continue;
+        }
         if (::fstatat(fd, entry->d_name, &info, AT_NO_AUTOMOUNT) != 0 || !S_ISDIR(info.st_mode)) {
             continue;
         }
@@ -99,6 +104,17 @@ SubFolderListing ListSubFolders(const std::string& folder,
     std::sort(listing.folders.begin(), listing.folders.end(),
               [](const SubFolder& a, const SubFolder& b) { return NameOrderLess(a.name, b.name); });
     return listing;
+}
+
+bool ExamineSubFolder(const std::string& path, std::uint64_t parentDevice,
+                      FolderIdentity& identity) {
+    struct stat info {};
+    if (::fstatat(AT_FDCWD, path.c_str(), &info, AT_NO_AUTOMOUNT) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    if (static_cast<std::uint64_t>(info.st_dev) != parentDevice && IsOffLimitsFolder(path.c_str()))
+        return false;
+    identity = IdentityOf(info);
+    return true;
 }
 
 std::vector<FolderIdentity> FoldersOnRealPath(const std::string& folder) {

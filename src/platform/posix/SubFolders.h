@@ -35,8 +35,17 @@ struct SubFolderListing {
 // out: a scan never enters them. Every other name that may be a file (not a folder by its
 // entry's type) is passed to `fileName`, in the directory's order, so that one reading of the
 // folder serves its files too.
+// With `examine` false, every name that may lead to a folder (a folder, a link, an entry of
+// unknown type) is given unexamined, with no identity, for ExamineSubFolder: on a share each
+// examination is a round trip, and the caller may make many at once.
 SubFolderListing ListSubFolders(const std::string& folder,
-                                const std::function<void(std::string_view name)>& fileName = {});
+                                const std::function<void(std::string_view name)>& fileName = {},
+                                bool examine = true);
+
+// What ListSubFolders asks of each name: whether `path`, in a folder on `parentDevice`, is a
+// folder a scan may enter, and if so its identity.
+bool ExamineSubFolder(const std::string& path, std::uint64_t parentDevice,
+                      FolderIdentity& identity);
 
 // The folders on the real path of `folder` (links resolved), from the root folder down to
 // `folder` itself; none when it cannot be resolved.
