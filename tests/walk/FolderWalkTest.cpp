@@ -279,6 +279,27 @@ TEST(FolderWalk, EachNameKeptOrSkipped) {
     }
 }
 
+// Names that may be folders by their entry's type are examined one by one: only those that
+// lead to folders are sub-folders, and only those are named as left out for their names.
+TEST(FolderWalk, OnlyNamesThatLeadToFoldersAreLeftOutAsUnsafe) {
+    Tree tree;
+    tree.Make({"why?/in.jpg", "target/t.jpg", "file.jpg", "kept/k.jpg"});
+    tree.Link(tree.Path("target"), "link?");
+    tree.Link(tree.Path("file.jpg"), "file?");
+    tree.Link(tree.Path("gone"), "gone?");
+    tree.Link(tree.Path("gone"), "gone");
+    RecordingHost host;
+    EXPECT_EQ(tree.Relative(Scan(tree.Root(), "*.jpg", host)),
+              QStringList({"file.jpg", "kept/k.jpg", "target/t.jpg"}));
+    EXPECT_EQ(host.failures, QStringList());
+    QStringList unsafe;
+    for (const LeftOutItem& item : host.leftOut) {
+        EXPECT_EQ(item.reason, LeftOutReason::UnsafeFolderName) << item.path;
+        unsafe << tree.Relative({QString::fromStdString(item.path)});
+    }
+    EXPECT_EQ(unsafe, QStringList({"link?/", "why?/"}));
+}
+
 TEST(FolderWalk, ATrashFolderChosenItselfKeepsItsOwnFilesButIsNotSearched) {
     Tree tree;
     tree.Make({".Trash-1000/trashed.jpg", ".Trash/sub/trashed.jpg"});
