@@ -45,13 +45,12 @@ void ReadFolder(FolderRead& read, const std::string& folder, const std::string& 
             return;
         step = SubFolderStep::CheckTrash;
         read.writableTrash = IsWritableTrashFolder(folder);
-        // A folder too long to search is listed all the same, to tell whether that loses
-        // anything.
+        // A folder too long to search is listed all the same, its sub-folders examined, to
+        // tell whether that loses anything; a searched folder's are examined by their own reads.
         const bool tooLong = IsTooLongToSearch(folder);
         if (read.writableTrash && !tooLong)
             return;
         step = tooLong ? SubFolderStep::CheckLength : SubFolderStep::ListSubFolders;
-        // A folder too long to search tells from its examined sub-folders whether it loses any.
         if (pattern.empty()) {
             read.listing = ListSubFolders(folder, {}, tooLong);
             return;
