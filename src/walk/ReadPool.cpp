@@ -95,7 +95,8 @@ void ReadPool::Serve() {
     std::unique_lock lock(mutex_);
     for (;;) {
         queued_.wait(lock, [&] { return !queue_.empty() || Stopping(); });
-        if (queue_.empty())
+        // Work may post more work; once stopped, what it posts is dropped too.
+        if (queue_.empty() || Stopping())
             return;
         RunFirst(lock);
     }
