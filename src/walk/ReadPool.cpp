@@ -79,6 +79,11 @@ void ReadPool::RunFirst(std::unique_lock<std::mutex>& lock) {
     finished_.notify_all();
 }
 
+bool ReadPool::ReadsAreSlow() {
+    std::lock_guard lock(mutex_);
+    return std::popcount(recentSlow_) >= kSlowOfRecent;
+}
+
 void ReadPool::Stop() {
     {
         std::lock_guard lock(mutex_);

@@ -54,6 +54,9 @@ public:
     // Work that has not started is dropped; work that runs may ask Stopping() to end early.
     void Stop();
     bool Stopping() const { return stopping_.load(std::memory_order_relaxed); }
+    // Whether reads wait for their storage (a share's round trips), by the same rule that
+    // starts more threads.
+    bool ReadsAreSlow();
 
 private:
     void Serve();

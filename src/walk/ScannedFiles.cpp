@@ -16,8 +16,10 @@ namespace {
 
 // Names whose attribute checks may wait at once, and how many one job checks: enough jobs to
 // keep every thread of the pool waiting on a share, few enough that a local scan does not pay
-// a job per name.
+// a job per name. While reads are fast a few jobs ahead keep the pool busy, and the names
+// held ahead (and `-r`'s memory) stay small.
 constexpr std::size_t kNamesAhead = 1024;
+constexpr std::size_t kNamesAheadWhileFast = 64;
 constexpr std::size_t kNamesPerJob = 8;
 
 } // namespace
@@ -94,6 +96,10 @@ bool ScannedFiles::NextBatch() {
     return more;
 }
 
+std::size_t ScannedFiles::NamesAheadBound() {
+    return pool_.ReadsAreSlow() ? kNamesAhead : kNamesAheadWhileFast;
+}
+
 void ScannedFiles::ReadAhead() {
     std::shared_ptr<Checks> open;
     const auto post = [&] {
@@ -105,7 +111,8 @@ void ScannedFiles::ReadAhead() {
             open.reset();
         }
     };
-    while (namesAhead_ < kNamesAhead && !stopped_) {
+    const std::size_t bound = NamesAheadBound();
+    while (namesAhead_ < bound && !stopped_) {
         if (nextName_ < batch_.size()) {
             if (!open) {
                 open = std::make_shared<Checks>();
@@ -154,7 +161,7 @@ void ScannedFiles::ReadAhead() {
 
 bool ScannedFiles::Next(std::string& path) {
     while (!stopped_) {
-        if (namesAhead_ < kNamesAhead / 2)
+        if (namesAhead_ < NamesAheadBound() / 2)
             ReadAhead();
         if (ahead_.empty())
             return false;

@@ -46,6 +46,8 @@ private:
     struct Ahead;
 
     bool Yield();
+    // How many names may be queued ahead: many while reads wait for their storage.
+    std::size_t NamesAheadBound();
     // Queues the next names, and the folders' steps on the way, up to a bound.
     void ReadAhead();
     // Takes the next batch of the folder being read ahead; false when it has no more.
