@@ -11,6 +11,7 @@
 #include "support/OwnDisplay.h"
 #include "support/QtApp.h"
 #include "support/ScratchFiles.h"
+#include "support/X11CloseRequest.h"
 #include "ui/ListModel.h"
 #include "ui/Settings.h"
 
@@ -23,10 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,38 +57,6 @@ public:
     int open = 0; // boxes whose event loop is running now
     std::function<void()> whenUp;
 };
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-        nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-// What a window manager sends when the close box is pressed, from a connection of its own.
-bool SendCloseRequest(xcb_window_t window) {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return false;
-    }
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = Atom(connection, "WM_PROTOCOLS");
-    event.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    // No event mask: the event goes to the client that made the window, as ICCCM has it.
-    const xcb_void_cookie_t sent = xcb_send_event_checked(
-        connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_generic_error_t* error = xcb_request_check(connection, sent);
-    std::free(error);
-    xcb_disconnect(connection);
-    return error == nullptr;
-}
 
 class WindowCloseRequestTest : public OwnDisplayTest {
 protected:
