@@ -1,17 +1,14 @@
 // fennaway-extract's CSV, JSON and report, byte for byte, and what it shows on a terminal.
 #include "ExtractCliFixture.h"
 #include "cli/OutputFormats.h"
+#include "support/PseudoTerminal.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <csignal>
 #include <filesystem>
-#include <pty.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,6 +17,7 @@ namespace {
 using namespace fixture;
 using extractcli::ExtractCli;
 using extractcli::Result;
+using fennaway::testing::RunOnTerminal;
 
 std::string CsvHeader() {
     return "file,tag,value\r\n";
@@ -227,50 +225,6 @@ TEST_F(ExtractCli, FailuresSayTheSameInEveryMode) {
     }
 }
 
-// Runs the program with standard output and standard error on one terminal; returns what the
-// terminal received.
-std::string RunOnTerminal(const std::vector<std::string>& args) {
-    int master = -1;
-    int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-        return "openpty failed";
-    termios raw{};
-    tcgetattr(slave, &raw);
-    cfmakeraw(&raw); // the bytes as written: no LF to CR LF
-    tcsetattr(slave, TCSANOW, &raw);
-    const std::string exe = std::string(FENNAWAY_BIN_DIR) + "/fennaway-extract";
-    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(slave, STDOUT_FILENO);
-        dup2(slave, STDERR_FILENO);
-        close(master);
-        close(slave);
-        setenv("LC_ALL", "C", 1);
-        execv(exe.c_str(), argv.data());
-        _exit(127);
-    }
-    close(slave);
-    std::string out;
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = read(master, buf, sizeof buf);
-        if (n > 0)
-            out.append(buf, static_cast<std::size_t>(n));
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            break; // EIO once the program has ended and closed its side
-    }
-    close(master);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return out;
-}
-
 // On a terminal the control characters that would act on it are shown escaped, in names and
 // values and on standard error; into a pipe the bytes stay.
 TEST_F(ExtractCli, ControlCharactersOnATerminal) {
@@ -279,17 +233,17 @@ TEST_F(ExtractCli, ControlCharactersOnATerminal) {
     const std::string missing = dir_.Path().string() + "/no\x1B[2J.jpg";
     const std::string shownMissing = dir_.Path().string() + "/no\\x1b[2J.jpg";
     const std::string ini = dir_.Write("empty.ini", "");
-    EXPECT_EQ(RunOnTerminal({"--ini", ini, file, missing}),
+    EXPECT_EQ(RunOnTerminal(exe_, {"--ini", ini, file, missing}).terminal,
               "FILE\t" + shownFile +
                   "\nImageDescription:\tred\\x1b[31m \\x7f\\u0081\\u008d\\tend\n\t\n" + "FILE\t" +
                   shownMissing + "\n\tCould not open the file.\n" +
                   "fennaway-extract: " + shownMissing + ": File not found.\n");
-    EXPECT_EQ(RunOnTerminal({"--json", "--ini", ini, file}),
+    EXPECT_EQ(RunOnTerminal(exe_, {"--json", "--ini", ini, file}).terminal,
               JsonLine("\"" + dir_.Path().string() + "/a\\u001b]0;x\\u0007.jpg\"", "Parsed",
                        "{\"tag\": \"ImageDescription\", \"value\": "
                        "\"red\\u001b[31m \\u007f\\u0081\\u008d\\tend\"}",
                        "null"));
-    EXPECT_EQ(RunOnTerminal({"--csv", "--ini", ini, file}),
+    EXPECT_EQ(RunOnTerminal(exe_, {"--csv", "--ini", ini, file}).terminal,
               CsvHeader() + shownFile +
                   ",ImageDescription,red\\x1b[31m \\x7f\\u0081\\u008d\tend\r\n");
 

@@ -2,18 +2,13 @@
 // terminal (a pseudo-terminal here) and elsewhere.
 #include "cli/ProgressLine.h"
 #include "ExtractCliFixture.h"
+#include "support/PseudoTerminal.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
-#include <fcntl.h>
-#include <pty.h>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -88,59 +83,8 @@ TEST(ProgressLine, NeverWiderThanTheTerminal) {
 }
 
 using extractcli::ExtractCli;
-
-struct OnTerminal {
-    std::string terminal; // what standard error's terminal received
-    std::string out;      // standard output, into a file
-};
-
-// Runs the program with standard error on a terminal and standard output into a file.
-OnTerminal RunWithErrorsOnTerminal(const std::string& exe, const std::string& outFile,
-                                   const std::vector<std::string>& args) {
-    OnTerminal result;
-    int master = -1;
-    int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
-        ADD_FAILURE() << "openpty failed";
-        return result;
-    }
-    termios raw{};
-    tcgetattr(slave, &raw);
-    cfmakeraw(&raw); // the bytes as written: no LF to CR LF
-    tcsetattr(slave, TCSANOW, &raw);
-    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, STDOUT_FILENO);
-        dup2(slave, STDERR_FILENO);
-        close(master);
-        close(slave);
-        setenv("LC_ALL", "C", 1);
-        execv(exe.c_str(), argv.data());
-        _exit(127);
-    }
-    close(slave);
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = read(master, buf, sizeof buf);
-        if (n > 0)
-            result.terminal.append(buf, static_cast<std::size_t>(n));
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            break; // EIO once the program has ended and closed its side
-    }
-    close(master);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::ifstream in(outFile, std::ios::binary);
-    result.out.assign(std::istreambuf_iterator<char>(in), {});
-    return result;
-}
+using fennaway::testing::RunOnTerminal;
+using fennaway::testing::TerminalRun;
 
 const std::regex kDrawn("\r[^\r\n\x1b]+\x1b\\[K");
 const std::regex kErased("\r\x1b\\[K");
@@ -157,7 +101,7 @@ TEST_F(ExtractCli, ProgressLineOnATerminal) {
     const auto plain = Run(files);
     ASSERT_NE(plain.err, "");
 
-    const OnTerminal shown = RunWithErrorsOnTerminal(exe_, outFile, files);
+    const TerminalRun shown = RunOnTerminal(exe_, files, outFile);
     EXPECT_EQ(shown.out, plain.out);
     EXPECT_TRUE(std::regex_search(shown.terminal, std::regex("\r1 of [0-9]+\\+? photos?\x1b\\[K")))
         << shown.terminal;
@@ -173,7 +117,7 @@ TEST_F(ExtractCli, ProgressLineOnATerminal) {
 
     std::vector<std::string> quiet = files;
     quiet.insert(quiet.begin(), "--no-progress");
-    EXPECT_EQ(RunWithErrorsOnTerminal(exe_, outFile, quiet).terminal, plain.err);
+    EXPECT_EQ(RunOnTerminal(exe_, quiet, outFile).terminal, plain.err);
 }
 
 // Where standard error is no terminal, no byte of the line reaches it unless asked for.
