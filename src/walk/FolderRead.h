@@ -29,8 +29,10 @@ struct FolderRead {
     // (ExamineSubFolder: `isFolder` and `identity`); so many wait at once.
     std::vector<std::shared_ptr<FolderRead>> subFolders;
     FolderIdentity identity; // of a sub-folder, from its examination
-    PackedNames names;        // the first batch of FolderNames, NotUtf8::Given
-    bool namesWhole = false;  // `names` are all of the folder's names for the pattern
+    // Examined only: the folder was read ahead by another path first.
+    bool readElsewhere = false;
+    PackedNames names;       // the first batch of FolderNames, NotUtf8::Given
+    bool namesWhole = false; // `names` are all of the folder's names for the pattern
     // What the attribute check of each of `names` found (NameCheck), checked by `checks` while
     // the walk goes on; complete once every one of them is done.
     std::vector<unsigned char> found;
@@ -67,7 +69,7 @@ private:
 // `read.isFolder` is taken as known when `examined` (the read of a sub-folder that passed
 // ExamineSubFolder).
 void ReadFolder(FolderRead& read, const std::string& folder, const std::string& pattern,
-                std::size_t batchBytes, std::atomic<std::size_t>& heldBytes,
-                std::size_t heldBudget, bool examined = false);
+                std::size_t batchBytes, std::atomic<std::size_t>& heldBytes, std::size_t heldBudget,
+                bool examined = false);
 
 } // namespace fennaway

@@ -14,9 +14,13 @@ ReadPool::~ReadPool() {
 
 ReadPool::Ticket ReadPool::Post(std::function<void()> work) {
     auto job = std::make_shared<Job>();
-    job->work_ = std::move(work);
     {
         std::lock_guard lock(mutex_);
+        // Work posted by work after the stop is never run: not kept, so that what it holds
+        // (often what holds its ticket) is let go.
+        if (Stopping())
+            return job;
+        job->work_ = std::move(work);
         queue_.push_back(job);
         // One thread from the start, so that a read that never ends (a hung share) does not
         // hold up the reads behind it even before reads count as slow.
@@ -46,8 +50,7 @@ bool ReadPool::WaitFor(const Ticket& job, std::chrono::milliseconds patience) {
             // Fast reads (a local disk) cost less run here than handed to a thread; slow ones
             // (a share's round trips) start threads, one more each millisecond of waiting.
             const bool slow = std::popcount(recentSlow_) >= kSlowOfRecent;
-            if (slow && threads_.size() < maxThreads_ &&
-                (threads_.empty() || now >= nextThread_)) {
+            if (slow && threads_.size() < maxThreads_ && (threads_.empty() || now >= nextThread_)) {
                 StartThread();
                 nextThread_ = now + kThreadEvery;
             }

@@ -51,7 +51,8 @@ public:
     Ticket Post(std::function<void()> work);
     // Waits until the job is done, at most `patience`; true when it is.
     bool WaitFor(const Ticket& job, std::chrono::milliseconds patience);
-    // Work that has not started is dropped; work that runs may ask Stopping() to end early.
+    // Work that has not started is dropped, and work posted afterwards is never run; work that
+    // runs may ask Stopping() to end early.
     void Stop();
     bool Stopping() const { return stopping_.load(std::memory_order_relaxed); }
     // Whether reads wait for their storage (a share's round trips), by the same rule that

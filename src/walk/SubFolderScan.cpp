@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <mutex>
 #include <optional>
 
 namespace fennaway {
@@ -157,6 +158,12 @@ private:
                                                   read->identity);
                 if (!read->isFolder || examineOnly)
                     return;
+                // Links can reach one folder by many paths, or loop: each real folder is read
+                // ahead once, and the walk reads another path to it at its turn if it keeps it.
+                if (!FirstReadOf(read->identity)) {
+                    read->readElsewhere = true;
+                    return;
+                }
             }
             ReadFolder(*read, path, pattern_, batchBytes_, heldBytes_, kHeldNamesBudget,
                        parentDevice.has_value());
@@ -164,6 +171,8 @@ private:
                 CheckNames(read, path);
             if (!read->isFolder || IsTooLongToSearch(path))
                 return;
+            if (!parentDevice && !FirstReadOf(read->listing.self))
+                return; // its sub-folders are read ahead by another path
             for (const SubFolder& sub : read->listing.folders) {
                 read->subFolders.push_back(StartRead(path + sub.name + '/',
                                                      read->listing.self.device,
@@ -190,6 +199,12 @@ private:
                     read->found[i] = folder->Check(std::string(read->names[i]));
             }));
         }
+    }
+
+    // True the first time a read ahead meets `folder`; called by the pool's threads.
+    bool FirstReadOf(const FolderIdentity& folder) {
+        std::lock_guard lock(readAheadMutex_);
+        return readAhead_.Insert(folder);
     }
 
     // The answers read for `entry`; none once the host says to stop.
@@ -272,7 +287,8 @@ private:
                 continue;
             }
             At(SubFolderStep::AddSubFolder, [&] {
-                found.push_back({folder + sub.name + '/', std::move(subRead)});
+                found.push_back({folder + sub.name + '/',
+                                 subRead && subRead->readElsewhere ? nullptr : std::move(subRead)});
                 if (!found.back().read)
                     ReadAhead(found.back());
             });
@@ -315,6 +331,8 @@ private:
     SubFolderStep step_ = SubFolderStep::Start;
     bool stopped_ = false;
     SearchedFolders searched_;
+    std::mutex readAheadMutex_;
+    SearchedFolders readAhead_; // the folders read ahead, whatever path reached them
     std::atomic<std::size_t> heldBytes_{0};
     std::atomic<std::size_t> checkedNames_{0};
     ReadPool pool_; // last: its threads end before what they read into
