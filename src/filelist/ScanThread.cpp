@@ -17,6 +17,7 @@ public:
         std::lock_guard lock(scan_.mutex_);
         return scan_.stop_;
     }
+    bool StopRequested() const override { return Stopped(); }
     void ReportFailure(const std::string& location, int step,
                        const std::string& description) override {
         scan_.OnWindowThread([&] { scan_.window_.ReportFailure(location, step, description); });

@@ -15,6 +15,9 @@ public:
     virtual void Yield() = 0;
     // True once the scan must stop where it stands (the window was closed).
     virtual bool Stopped() const = 0;
+    // The same, asked by the threads that read ahead, so that they start no listing once the
+    // scan must stop; false where the host cannot be asked from another thread.
+    virtual bool StopRequested() const { return false; }
     virtual void ReportFailure(const std::string& location, int step,
                                const std::string& description) = 0;
     // An item the scan's rules left out (LeftOutReason), in the order the scan meets them. The

@@ -153,6 +153,8 @@ private:
                                           bool examineOnly = false) {
         auto read = std::make_shared<FolderRead>();
         read->job = pool_.Post([read, path = std::move(path), parentDevice, examineOnly, this] {
+            if (host_.StopRequested())
+                return;
             if (parentDevice) {
                 read->isFolder = ExamineSubFolder(path.substr(0, path.size() - 1), *parentDevice,
                                                   read->identity);
@@ -171,8 +173,8 @@ private:
                 CheckNames(read, path);
             if (!read->isFolder || IsTooLongToSearch(path))
                 return;
-            if (!parentDevice && !FirstReadOf(read->listing.self))
-                return; // its sub-folders are read ahead by another path
+            if ((!parentDevice && !FirstReadOf(read->listing.self)) || host_.StopRequested())
+                return; // its sub-folders are read ahead by another path, or not at all
             for (const SubFolder& sub : read->listing.folders) {
                 read->subFolders.push_back(StartRead(path + sub.name + '/',
                                                      read->listing.self.device,
