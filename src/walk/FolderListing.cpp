@@ -31,7 +31,8 @@ void FolderNames::ReadBatch(PackedNames& names) {
         return;
     }
     NameBatch batch(names, pattern_, batchBytes_, after_, notUtf8_);
-    names.Reserve(batchBytes_ + batchBytes_ / 2 + 256); // its room is kept from one batch to the next
+    names.Reserve(batchBytes_ + batchBytes_ / 2 +
+                  256); // its room is kept from one batch to the next
     bool stopped = false;
     while (const dirent* entry = ::readdir(dir)) {
         if (stopped_ && stopped_()) {

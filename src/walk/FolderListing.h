@@ -49,7 +49,8 @@ private:
 class NameBatch {
 public:
     NameBatch(PackedNames& found, const std::string& pattern, std::size_t batchBytes,
-              std::string_view after = {}, FolderNames::NotUtf8 notUtf8 = FolderNames::NotUtf8::Given);
+              std::string_view after = {},
+              FolderNames::NotUtf8 notUtf8 = FolderNames::NotUtf8::Given);
     // A name that is not a folder by its entry's type, "." and ".." left out.
     void Offer(std::string_view name);
     // Sorts the batch; true when names were left for a further batch.

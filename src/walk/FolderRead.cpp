@@ -36,8 +36,8 @@ NameCheck CheckedFolder::Check(const std::string& name) {
 }
 
 void ReadFolder(FolderRead& read, const std::string& folder, const std::string& pattern,
-                std::size_t batchBytes, std::atomic<std::size_t>& heldBytes,
-                std::size_t heldBudget, bool examined) {
+                std::size_t batchBytes, std::atomic<std::size_t>& heldBytes, std::size_t heldBudget,
+                bool examined) {
     SubFolderStep step = SubFolderStep::CheckFolder;
     try {
         read.isFolder = examined || IsFolder(folder);

@@ -65,7 +65,8 @@ private:
     std::unique_ptr<FolderNames> names_;
     PackedNames batch_;
     std::size_t nextName_ = 0;
-    std::vector<unsigned char> checked_; // NameCheck per name of `batch_`, when the walk checked them
+    std::vector<unsigned char>
+        checked_; // NameCheck per name of `batch_`, when the walk checked them
     std::deque<Ahead> ahead_;
     std::size_t namesAhead_ = 0;
     bool stopped_ = false;

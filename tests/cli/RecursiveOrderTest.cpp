@@ -14,8 +14,8 @@ TEST_F(ExtractCli, RecursiveKeepsTheScanOrderOnTrickyTrees) {
     if (geteuid() == 0) // root opens any folder: run the program as nobody
         runAs_ = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     fs::permissions(dir_.Path(), fs::perms(0755));
-    for (const fennaway::testing::TrickyTree& tree : fennaway::testing::TrickyTrees(
-             dir_.Path().string())) {
+    for (const fennaway::testing::TrickyTree& tree :
+         fennaway::testing::TrickyTrees(dir_.Path().string())) {
         SCOPED_TRACE(tree.name);
         const fs::path root = dir_.Path() / tree.name;
         fennaway::testing::MakeTrickyTree(root, tree);

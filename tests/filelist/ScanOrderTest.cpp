@@ -80,8 +80,9 @@ TEST_F(ScanOrderTest, TrickyTreesKeepTheirRowsAndOrder) {
 TEST_F(ScanOrderTest, AFolderReadLastStillComesInItsTurn) {
     ASSERT_TRUE(dir.isValid());
     const std::string root = dir.path().toStdString();
-    MakeTrickyTree(root, {"order", {"top.jpg", "a/a1.jpg", "a/a2.jpg", "b/b1.jpg", "b/sub/s.jpg"},
-                          {}, {}, {}});
+    MakeTrickyTree(
+        root,
+        {"order", {"top.jpg", "a/a1.jpg", "a/a2.jpg", "b/b1.jpg", "b/sub/s.jpg"}, {}, {}, {}});
     Gate gate(std::chrono::seconds(30));
     std::mutex mutex;
     bool secondListed = false;
@@ -109,7 +110,8 @@ TEST_F(ScanOrderTest, AFolderReadLastStillComesInItsTurn) {
     // Read one after another, the second folder waits for the first: let both go in the end.
     QTimer::singleShot(10000, [&] { gate.ReleaseAll(); });
 
-    EXPECT_EQ(Scan(root), (std::vector<std::string>{"top.jpg", "a/a1.jpg", "a/a2.jpg", "b/b1.jpg"}));
+    EXPECT_EQ(Scan(root),
+              (std::vector<std::string>{"top.jpg", "a/a1.jpg", "a/a2.jpg", "b/b1.jpg"}));
     EXPECT_TRUE(overtaken) << "the second folder was not read while the first waited";
     EXPECT_EQ(window.boxes, (std::vector<std::string>{"118 /a/", "118 /b/"}));
     EXPECT_FALSE(gate.GaveUp());
