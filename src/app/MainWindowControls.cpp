@@ -202,7 +202,7 @@ void MainWindow::buildControls() {
     });
 
     progressBar_ = new CaptionProgressBar(this);
-    progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
     progressBar_->setAccessibleName(QStringLiteral("Progress"));
     designedPlaces_.emplace_back(progressBar_, kProgressBarPlace);
     progressBar_->setValue(0);
